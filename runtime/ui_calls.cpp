@@ -1,0 +1,160 @@
+#include "ui_calls.h"
+
+#include "error_report.h"
+
+namespace rt {
+
+UiCalls& UiCalls::Instance() {
+  static UiCalls calls;
+  return calls;
+}
+
+void UiCalls::BindToCurrentThread() {
+  ui_thread_ = std::this_thread::get_id();
+}
+
+bool UiCalls::IsUiThread() const {
+  return ui_thread_ == std::this_thread::get_id();
+}
+
+void UiCalls::SetWakeUp(Closure wake_up) {
+  std::lock_guard lock(mutex_);
+  wake_up_ = std::move(wake_up);
+  wake_up_posted_ = false;
+}
+
+void UiCalls::Synchronize(const void* owner, Closure call) {
+  if (IsUiThread()) {
+    call();
+    return;
+  }
+  SyncState state;
+  Push({std::move(call), owner, &state});
+  std::unique_lock lock(mutex_);
+  call_done_.wait(lock, [&] { return state.done; });
+  if (state.error)
+    std::rethrow_exception(state.error);
+}
+
+void UiCalls::Queue(const void* owner, Closure call) {
+  Push({std::move(call), owner, nullptr});
+}
+
+void UiCalls::Push(Call call) {
+  Closure wake_up;
+  {
+    std::lock_guard lock(mutex_);
+    pending_.push_back(std::move(call));
+    // One wake-up is enough until RunPending has seen the list; asking the event loop once per
+    // call would cost a posted event each.
+    if (!wake_up_posted_) {
+      wake_up_posted_ = true;
+      wake_up = wake_up_;
+    }
+  }
+  ui_wake_.notify_one();  // only the UI thread waits on it
+  if (wake_up)
+    wake_up();
+}
+
+std::size_t UiCalls::PendingCount() {
+  std::lock_guard lock(mutex_);
+  return pending_.size();
+}
+
+std::optional<UiCalls::Call> UiCalls::TakeFront() {
+  std::lock_guard lock(mutex_);
+  if (pending_.empty())
+    return std::nullopt;
+  Call call = std::move(pending_.front());
+  pending_.pop_front();
+  return call;
+}
+
+void UiCalls::Run(Call call) {
+  if (!call.sync) {
+    try {
+      call.run();
+    } catch (...) {
+      ReportError(std::current_exception());
+    }
+    return;
+  }
+  std::exception_ptr error;
+  try {
+    call.run();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  // The closure goes before its caller is released: it may refer into the caller's frame.
+  call.run = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    call.sync->error = error;
+    call.sync->done = true;
+  }
+  call_done_.notify_all();
+}
+
+void UiCalls::RunPending() {
+  // Only the calls that are here already: calls made meanwhile wait for the next wake-up, so a
+  // busy worker cannot keep the event loop from its own events.
+  for (auto left = PendingCount(); left > 0; --left) {
+    auto call = TakeFront();
+    if (!call)
+      break;
+    Run(std::move(*call));
+  }
+  Closure wake_up;
+  {
+    std::lock_guard lock(mutex_);
+    wake_up_posted_ = !pending_.empty();
+    if (wake_up_posted_)
+      wake_up = wake_up_;
+  }
+  if (wake_up)
+    wake_up();
+}
+
+void UiCalls::ServeUntil(const std::function<bool()>& done) {
+  for (;;) {
+    std::optional<Call> call;
+    {
+      std::unique_lock lock(mutex_);
+      ui_wake_.wait(lock, [&] { return done() || !pending_.empty(); });
+      if (done())
+        return;
+      call = std::move(pending_.front());
+      pending_.pop_front();
+    }
+    Run(std::move(*call));
+  }
+}
+
+void UiCalls::Notify() {
+  // Taking the lock orders this wake-up after the waiter's last look at its condition, so the
+  // waiter cannot miss it.
+  { std::lock_guard lock(mutex_); }
+  ui_wake_.notify_one();
+}
+
+void UiCalls::DropQueuedBy(const void* owner) {
+  // Declared before the lock, so the dropped closures are destroyed after it is released.
+  std::deque<Call> dropped;
+  std::lock_guard lock(mutex_);
+  std::deque<Call> kept;
+  for (Call& call : pending_) {
+    (call.sync || call.owner != owner ? kept : dropped).push_back(std::move(call));
+  }
+  pending_.swap(kept);
+}
+
+void UiCalls::Close() {
+  std::deque<Call> dropped;
+  std::lock_guard lock(mutex_);
+  dropped.swap(pending_);
+  wake_up_ = nullptr;
+  wake_up_posted_ = false;
+}
+
+}  // namespace rt

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace rt {
+
+using Closure = std::function<void()>;
+
+// The one first-in, first-out list of calls that other threads make onto the UI thread.
+//
+// Synchronous and asynchronous calls share the list, so they run strictly in the order in which
+// they were made, across all threads. Every new call wakes the UI thread through the wake-up hook;
+// the UI thread then runs the list with RunPending, and while it waits for something (a thread's
+// end) it keeps running it with ServeUntil.
+//
+// Thread-safe, except where a function says it belongs to the UI thread.
+class UiCalls {
+ public:
+  // The one list of the process.
+  static UiCalls& Instance();
+
+  // Makes the calling thread the UI thread: the one that runs the calls.
+  void BindToCurrentThread();
+  bool IsUiThread() const;
+
+  // Called, outside the list's lock, when the list needs the UI thread's attention. It is called
+  // once for a run of calls, not for each call: RunPending asks for the next call to the hook.
+  void SetWakeUp(Closure wake_up);
+
+  // Runs `call` on the UI thread and returns when it has run; an exception that `call` raises is
+  // raised again here. On the UI thread itself `call` runs at once.
+  void Synchronize(const void* owner, Closure call);
+
+  // Hands `call` to the UI thread and returns at once. An exception that `call` raises goes to
+  // the error report and is discarded. `owner` (may be null) names the thread object that
+  // queued it, so that DropQueuedBy can drop it.
+  void Queue(const void* owner, Closure call);
+
+  // UI thread: runs the calls that are pending when it starts, each with the list's lock
+  // released. Calls made meanwhile wait for the next wake-up, so a busy worker cannot starve the
+  // event loop. Never throws.
+  void RunPending();
+
+  // UI thread: runs pending calls until `done()` holds. `done` is read under the list's lock;
+  // whoever makes it true must call Notify afterwards, or the UI thread may sleep on.
+  void ServeUntil(const std::function<bool()>& done);
+
+  // Wakes the UI thread in ServeUntil so that it reads its condition again.
+  void Notify();
+
+  // Drops the asynchronous calls that `owner` queued and that have not run.
+  void DropQueuedBy(const void* owner);
+
+  // Drops every pending call unrun and stops waking the UI thread. For the end of the process,
+  // once no thread is left that could be waiting in Synchronize.
+  void Close();
+
+ private:
+  // What a synchronous caller waits for; it lives on the caller's stack, which is safe because
+  // the caller does not return before `done` is set.
+  struct SyncState {
+    bool done = false;  // guarded by mutex_
+    std::exception_ptr error;
+  };
+  struct Call {
+    Closure run;
+    const void* owner;  // null for calls queued in no thread's name
+    SyncState* sync;    // null for asynchronous calls
+  };
+
+  UiCalls() = default;
+  void Push(Call call);
+  std::size_t PendingCount();
+  std::optional<Call> TakeFront();
+  void Run(Call call);  // with mutex_ released
+
+  std::mutex mutex_;
+  std::condition_variable ui_wake_;    // a call was added, or Notify
+  std::condition_variable call_done_;  // a synchronous call has run
+  std::deque<Call> pending_;           // guarded by mutex_
+  bool wake_up_posted_ = false;        // guarded by mutex_
+  Closure wake_up_;                    // guarded by mutex_
+  std::atomic<std::thread::id> ui_thread_{};
+};
+
+}  // namespace rt

@@ -1,0 +1,17 @@
+// The program entry: prepares the application, creates the main window, runs the message loop.
+#include <QApplication>
+
+#include "qtglue/error_box.h"
+#include "qtglue/ui_call_pump.h"
+#include "uFrmMain.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  InstallErrorBox();
+  // Declared before the window, so it is destroyed after it: the window's teardown waits for the
+  // workers while the pump is still there to serve their calls.
+  UiCallPump pump;
+  TFrmMain FrmMain;
+  FrmMain.show();
+  return application.exec();
+}
