@@ -1,6 +1,193 @@
 #include "uFrmMain.h"
 
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <functional>
+
+#include "qtglue/error_box.h"
+#include "qtglue/string_grid.h"
+
+namespace {
+
+QString ToQString(const rt::String& text) {
+  return QString::fromStdU16String(text);
+}
+
+const char16_t* const kInfoLines[] = {
+    u"memInfo",
+    u"Calvendra by Morrowick",
+    u"",
+    u"1.本节006基础上，用一个线程数组(线程池)来处",
+    u"理任务",
+    u"",
+    u"2.Ostrel 新版临界区(lock)的简洁写法",
+    u"",
+    u"3.显示任务进度",
+    u"",
+    u"3.需要的私M",
+};
+
+QPlainTextEdit* NewMemo(QWidget* parent, const QRect& place, bool scroll_bars) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setGeometry(place);
+  memo->setTabChangesFocus(true);
+  const auto policy = scroll_bars ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+  memo->setHorizontalScrollBarPolicy(policy);
+  memo->setVerticalScrollBarPolicy(policy);
+  return memo;
+}
+
+}  // namespace
+
 TFrmMain::TFrmMain() {
   setWindowTitle(QStringLiteral("FrmMain Calvendra"));
   resize(680, 613);
+  QFont font(QStringLiteral("Tahoma"));
+  font.setPixelSize(11);
+  setFont(font);
+  CreateControls();
+  RunReported([this] { FormCreate(); });
+}
+
+TFrmMain::~TFrmMain() {
+  hide();
+  RunReported([this] { FormDestroy(); });
+}
+
+// Controls have fixed places: nothing moves when the window is resized. The creation order is
+// also the tab order (the label takes no focus).
+void TFrmMain::CreateControls() {
+  lblProcess = new QLabel(QStringLiteral("lblProcess"), this);
+  lblProcess->move(16, 592);
+  lblProcess->adjustSize();
+
+  memMsg = NewMemo(this, QRect(399, 256, 273, 321), true);
+  memMsg->setPlainText(QStringLiteral("memMsg"));
+
+  memInfo = NewMemo(this, QRect(399, 64, 273, 174), false);
+  QStringList info;
+  for (const char16_t* line : kInfoLines)
+    info << ToQString(line);
+  memInfo->setPlainText(info.join(u'\n'));
+
+  sgNums = new TStringGrid(this);
+  sgNums->setGeometry(8, 8, 385, 569);
+
+  btnWork = new QPushButton(QStringLiteral("测试"), this);
+  btnWork->setGeometry(472, 24, 75, 25);
+  btnWork->setAutoDefault(false);
+  connect(btnWork, &QPushButton::clicked, this,
+          [this] { RunReported([this] { btnWorkClick(); }); });
+
+  memMsg->setFocus();
+}
+
+void TFrmMain::FormCreate() {
+  for (auto& worker : FCountThreadArr) {
+    worker = TCountThread::Create();
+    worker->SetOnMsg(std::bind_front(&TFrmMain::OnThreadMsg, this));
+    worker->SetOnCountAction(std::bind_front(&TFrmMain::DoOnCountAction, this));
+  }
+  sgNums->SetRowCount(TaskCount + 1);
+  sgNums->SetColCount(3);
+  sgNums->SetCells(0, 0, u"序号");
+  sgNums->SetCells(1, 0, u"Num");
+  sgNums->SetCells(2, 0, u"Sum");
+  for (int row = 1; row <= TaskCount; ++row) {
+    sgNums->SetCells(0, row, rt::IntToStr(row));
+    sgNums->SetCells(1, row, rt::IntToStr(rt::RandomRange(100, 1000)));
+    sgNums->SetCells(2, row, u"");
+  }
+  sgNums->setCurrentCell(1, 1);
+}
+
+void TFrmMain::FormDestroy() {
+  // One worker at a time: each finishes the task it holds, and WaitFor serves its calls (and
+  // those of the workers still running) meanwhile.
+  for (auto& worker : FCountThreadArr) {
+    worker->Terminate();
+    worker->WaitFor();
+    worker.reset();
+  }
+}
+
+void TFrmMain::btnWorkClick() {
+  btnWork->setEnabled(false);
+  ShowProcess(0);
+  for (int row = 1; row <= TaskCount; ++row)
+    sgNums->SetCells(2, row, u"");
+  // Reset before arming: a worker that asks after this gets row 1 of the new run.
+  FCurRow = 0;
+  FFininshedCount = 0;
+  for (auto& worker : FCountThreadArr)
+    worker->AllowedCount = true;
+}
+
+void TFrmMain::DoOnCountAction(TCountThread* Sender, TCountAction ACountAction) {
+  switch (ACountAction) {
+    case caNeedANum:
+      DoOnNeedANum(Sender);
+      break;
+    case caCountResult:
+      DoOnCountResult(Sender);
+      break;
+    case caStop:
+      DoOnStop(Sender);
+      break;
+  }
+}
+
+void TFrmMain::DoOnNeedANum(TCountThread* Sender) {
+  rt::String sNum;
+  // Reads the row's number when it runs on the UI thread, while this worker holds the grid lock.
+  const auto read = [this, &sNum] { sNum = sgNums->Cells(1, FCurRow); };
+  const auto guard = LockNums();
+  if (FCurRow >= TaskCount) {
+    Sender->AllowedCount = false;
+    // The start command may have reset the hand-out and re-armed this worker since FCurRow was
+    // read above; clearing the gate now would keep the worker out of the new run. The start
+    // command resets FCurRow before it arms, so if the reset is not visible here, its arming
+    // comes after the clearing and wins; if it is, the worker re-arms itself.
+    if (FCurRow < TaskCount)
+      Sender->AllowedCount = true;
+    return;
+  }
+  ++FCurRow;
+  rt::TThread::Synchronize(nullptr, read);
+  Sender->Num = rt::StrToInt(sNum);
+  Sender->Row = FCurRow;
+}
+
+void TFrmMain::DoOnCountResult(TCountThread* Sender) {
+  // Both closures read the count and the worker's Row and Sum when they run on the UI thread,
+  // while this worker holds the progress lock and waits.
+  const auto show_progress = [this, Sender] {
+    ShowProcess(FFininshedCount);
+    sgNums->SetCells(2, Sender->Row, rt::IntToStr(Sender->Sum));
+  };
+  const auto re_enable = [this] { btnWork->setEnabled(true); };
+  const auto guard = LockProcess();
+  ++FFininshedCount;
+  rt::TThread::Synchronize(nullptr, show_progress);
+  if (FFininshedCount >= TaskCount)
+    rt::TThread::Synchronize(nullptr, re_enable);
+}
+
+void TFrmMain::DoOnStop(TCountThread*) {}
+
+void TFrmMain::OnThreadMsg(rt::String AMsg) {
+  // The posted call owns its copy of the text until it has run.
+  rt::TThread::Queue(nullptr, [this, AMsg = std::move(AMsg)] { AddMsg(AMsg); });
+}
+
+void TFrmMain::ShowProcess(std::int32_t count) {
+  lblProcess->setText(
+      ToQString(u"共:" + rt::IntToStr(TaskCount) + u",已完成:" + rt::IntToStr(count)));
+  lblProcess->adjustSize();
+}
+
+void TFrmMain::AddMsg(const rt::String& text) {
+  memMsg->appendPlainText(ToQString(text));
 }

@@ -1,9 +1,79 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 
-// The main window.
+#include "uCountThread.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class TStringGrid;
+
+inline constexpr int WorkerCount = 5;
+inline constexpr int TaskCount = 20;
+
+// The main window: a table of TaskCount numbers and a pool of WorkerCount workers that sum them.
+//
+// The start button arms every worker. Each armed worker asks for the next row under the grid lock,
+// sums its number on its own thread, and reports the sum under the progress lock. The handlers run
+// on the workers' threads and reach the controls only through calls onto the UI thread. Neither
+// lock is ever taken by the UI thread, and the UI thread's only wait for a worker (teardown) keeps
+// serving those calls; together that is why a worker holding a lock across a synchronous call can
+// never deadlock with the window.
 class TFrmMain : public QWidget {
  public:
+  // Applies the layout, then runs FormCreate: the workers start, idle, and the table is filled.
   TFrmMain();
+  // Hides the window and runs FormDestroy while every control still exists, so the workers' last
+  // calls onto the UI thread can still reach them.
+  ~TFrmMain() override;
+
+  // The controls, created in this order and owned by the window.
+  QLabel* lblProcess;
+  QPlainTextEdit* memMsg;
+  QPlainTextEdit* memInfo;
+  TStringGrid* sgNums;
+  QPushButton* btnWork;
+
+ private:
+  friend struct TFrmMainProbe;  // tests watch the workers through it
+
+  void CreateControls();
+  void FormCreate();
+  void FormDestroy();
+  void btnWorkClick();
+
+  // Worker threads: the handlers of the workers' events.
+  void DoOnCountAction(TCountThread* Sender, TCountAction ACountAction);
+  void OnThreadMsg(rt::String AMsg);
+  void DoOnNeedANum(TCountThread* Sender);
+  void DoOnCountResult(TCountThread* Sender);
+  void DoOnStop(TCountThread* Sender);
+
+  // UI thread.
+  void ShowProcess(std::int32_t count);
+  void AddMsg(const rt::String& text);
+
+  // Enter a lock and return its guard, which leaves it however the protected region ends.
+  [[nodiscard]] std::lock_guard<std::mutex> LockNums() { return std::lock_guard(FNumsLock); }
+  [[nodiscard]] std::lock_guard<std::mutex> LockProcess() { return std::lock_guard(FProcessLock); }
+
+  // The last row handed out in this run. Guarded by the grid lock, except that the start command
+  // resets it without the lock while a worker left armed from the last run may be reading it in a
+  // refusal: hence atomic.
+  std::atomic<std::int32_t> FCurRow{0};
+  // The results counted in this run. Guarded by the progress lock, and reset by the start command
+  // like FCurRow.
+  std::atomic<std::int32_t> FFininshedCount{0};
+
+  std::mutex FNumsLock;     // the grid lock: FCurRow and the hand-out of a row
+  std::mutex FProcessLock;  // the progress lock: FFininshedCount and the posting of a result
+
+  // Declared last, so destroyed first: the workers use the counters and locks above until they
+  // have ended. (FormDestroy normally frees them before any member is destroyed.)
+  std::array<rt::TThreadPtr<TCountThread>, WorkerCount> FCountThreadArr;
 };
