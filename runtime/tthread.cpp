@@ -5,12 +5,17 @@ namespace rt {
 void TThreadFree::operator()(TThread* thread) const {
   thread->Terminate();
   thread->WaitFor();
+  // Dropped before any destructor runs, so no call queued in this object's name can run against
+  // a half-destroyed object.
+  UiCalls::Instance().DropQueuedBy(thread);
   delete thread;
 }
 
 TThread::~TThread() {
-  thread_.join();  // the thread has ended (see TThreadFree); this only reclaims it
-  UiCalls::Instance().DropQueuedBy(this);
+  // The thread has ended (see TThreadFree); this only reclaims it. There is none to reclaim when
+  // the object was freed before Start, for instance because no thread could be created.
+  if (thread_.joinable())
+    thread_.join();
 }
 
 void TThread::Launch() {
@@ -32,6 +37,8 @@ void TThread::Run() {
 }
 
 int TThread::WaitFor() {
+  if (!thread_.joinable())
+    return 0;  // never started, so nothing will ever end it: freed before Start, or Start failed
   auto& calls = UiCalls::Instance();
   if (calls.IsUiThread()) {
     calls.ServeUntil([this] { return ended_.load(); });

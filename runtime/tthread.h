@@ -11,8 +11,9 @@ namespace rt {
 
 class TThread;
 
-// Frees a thread object the way its owner must: stop it, wait for it, then destroy it. Waiting
-// here, before any destructor runs, keeps Execute from running on a half-destroyed object.
+// Frees a thread object the way its owner must: stop it, wait for it, drop the calls still queued
+// in its name, then destroy it. Doing all that before any destructor runs keeps Execute, and those
+// calls, from running on a half-destroyed object.
 struct TThreadFree {
   void operator()(TThread* thread) const;
 };
@@ -67,8 +68,8 @@ class TThread {
 
  protected:
   TThread() = default;
-  // Drops the calls still queued in this object's name. By now the thread has ended: the only
-  // way to free a thread object is TThreadFree, which waits first.
+  // By now the thread has ended: the only way to free a thread object is TThreadFree, which waits
+  // first.
   virtual ~TThread();
 
   // The thread body. Not run at all if Terminated is set before the thread first runs.

@@ -1,0 +1,41 @@
+#include "fast_clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "runtime/timer_slack.h"
+#include "runtime/tthread.h"
+
+namespace fast_clock {
+namespace {
+
+thread_local Paused this_thread;
+std::atomic<std::int64_t> all_pauses{0};
+std::atomic<std::int64_t> all_milliseconds{0};
+
+}  // namespace
+
+Paused ThisThread() {
+  return this_thread;
+}
+
+Paused AllThreads() {
+  return {all_pauses.load(), all_milliseconds.load()};
+}
+
+}  // namespace fast_clock
+
+namespace rt {
+
+void TThread::Sleep(int milliseconds) {
+  // With the default timer slack a 1 us pause would take fifty times as long.
+  rt::TightenTimerSlackOfThisThread();
+  ++fast_clock::this_thread.pauses;
+  fast_clock::this_thread.milliseconds += milliseconds;
+  ++fast_clock::all_pauses;
+  fast_clock::all_milliseconds += milliseconds;
+  std::this_thread::sleep_for(std::chrono::microseconds(milliseconds));
+}
+
+}  // namespace rt

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "qtglue/ui_call_pump.h"
+#include "uFrmMain.h"
+#include "window_watch.h"
+
+// One main window as the program has it, for one test: the pump that serves the workers' calls
+// first, then the window, shown, with a watch on it. UI thread (the test's main thread) only.
+class WindowFixture {
+ public:
+  WindowFixture();
+  // Closes the window if the test has not, then drops the pump, as the program does at its end.
+  ~WindowFixture();
+
+  WindowFixture(const WindowFixture&) = delete;
+  WindowFixture& operator=(const WindowFixture&) = delete;
+
+  // Until Close.
+  TFrmMain& Window() { return *window_; }
+  TCountThread* Worker(int index) const;
+  bool AllWorkersIdle() const;  // no worker armed
+
+  WindowWatch& Watch() { return *watch_; }
+
+  // Clicks the start button, opening a new run in the watch first.
+  void Start();
+  // Clicks the start button, whatever its state, without opening a run.
+  void PressButton();
+
+  // Destroys the window, as the program does when its message loop has ended. The destruction
+  // waits for every worker; a watchdog ends the program if it hangs.
+  void Close();
+  // Destroys the pump, which drops every call still pending. After Close only.
+  void DropPump();
+
+ private:
+  std::unique_ptr<UiCallPump> pump_;
+  std::unique_ptr<WindowWatch> watch_;
+  std::unique_ptr<TFrmMain> window_;  // last, so destroyed first: the watch outlives it
+};
