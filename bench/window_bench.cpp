@@ -236,8 +236,8 @@ std::optional<WindowFigures> MeasureWindow() {
 
 void PrintWindowFigures(const WindowFigures& figures) {
   // Where each worker is in its pause when the button is pressed is chance. The exact model
-  // takes the mean over that chance (all first asks at 0 ms would favour it by half a pause);
-  // the model of a run takes the first asks as they fell, so that what is left is overhead.
+  // takes the mean over that chance (all first asks at 0 ms would make it a few ms shorter); the
+  // model of a run takes the first asks as they fell, so that what is left is overhead.
   const double ideal = ExpectedGreedyMakespan(figures.numbers, WorkerCount, kTermPause, kPassPause);
   const double ideal_at_zero =
       GreedyMakespan(figures.numbers, std::vector<double>(WorkerCount, 0), kTermPause, kPassPause);
