@@ -105,6 +105,7 @@ void CheckRun(WindowFixture& fixture, std::size_t run) {
     sums << SumText(num);
   QCOMPARE(Column(window, 2), sums);
   QCOMPARE(window.lblProcess->text(), Progress(TaskCount));
+  QCOMPARE(window.lblProcess->size(), window.lblProcess->sizeHint());  // the text is not cut off
   QCOMPARE(seen.button, QStringList({"disabled after 0 results", "enabled after 20 results"}));
 }
 

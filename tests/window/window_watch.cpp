@@ -70,11 +70,13 @@ void WindowWatch::OnCellChanged(const QTableWidgetItem* cell) {
                                 static_cast<int>(memo.count(sum_line))});
 }
 
+// Also sees the button's last events while the window is destroyed, when only its QWidget part
+// is left: hence no use of window_ here.
 bool WindowWatch::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_.btnWork && event->type() == QEvent::EnabledChange) {
+  if (event->type() == QEvent::EnabledChange) {
     Run& run = CurrentRun();
     run.button << QStringLiteral("%1 after %2 results")
-                      .arg(window_.btnWork->isEnabled() ? "enabled" : "disabled")
+                      .arg(static_cast<QWidget*>(watched)->isEnabled() ? "enabled" : "disabled")
                       .arg(run.shown.size());
   }
   return false;

@@ -16,8 +16,8 @@ class QTableWidgetItem;
 //
 // On the workers' side it takes over each worker's OnCountAction: the window's own handler runs
 // first, then the watch notes what the worker was left with. On the UI side it sees each Sum cell
-// being written, with what the label, the memo and the button show at that moment, and each change
-// of the button's state. It must outlive the window.
+// being written, with what the label and the memo show at that moment, and each change of the
+// button's state. It must outlive the window.
 class WindowWatch : public QObject {
  public:
   // A row handed out: the worker and what the hand-out left in its Row and Num.
