@@ -1,8 +1,6 @@
 #include "conversions.h"
 
 #include <charconv>
-#include <chrono>
-#include <random>
 
 namespace rt {
 
@@ -56,12 +54,6 @@ std::string ToUtf8(const String& text) {
     }
   }
   return utf8;
-}
-
-std::int32_t RandomRange(std::int32_t from, std::int32_t to) {
-  static std::mt19937 generator(static_cast<std::mt19937::result_type>(
-      std::chrono::system_clock::now().time_since_epoch().count()));
-  return std::uniform_int_distribution<std::int32_t>(from, to - 1)(generator);
 }
 
 }  // namespace rt

@@ -1,0 +1,202 @@
+// One cycle of the close stress, as a process of its own so that its exit code can be checked: the
+// program starts as app.cpp starts it, runs, is closed at the chosen moment, and tears down as at
+// the end of app.cpp's main. Then the cycle checks that every worker was stopped and freed, that
+// no call onto the UI thread ran once the window was gone, and that nothing was reported. Exit
+// code 0 if the cycle passed; the sanitizers add their own findings to it.
+//
+//   close_cycle <moment> <seed>
+//   moment: before-start, during-run, after-last-result or during-second-run
+#include <QApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "frm_main_probe.h"
+#include "qtglue/ui_call_pump.h"
+#include "runtime/error_report.h"
+#include "window_watch.h"
+
+namespace {
+
+enum class Moment { kBeforeStart, kDuringRun, kAfterLastResult, kDuringSecondRun };
+
+const std::map<std::string, Moment> kMoments = {
+    {"before-start", Moment::kBeforeStart},
+    {"during-run", Moment::kDuringRun},
+    {"after-last-result", Moment::kAfterLastResult},
+    {"during-second-run", Moment::kDuringSecondRun},
+};
+
+struct Cycle {
+  Moment moment;
+  unsigned seed;
+};
+
+std::optional<Cycle> ParseCycle(int argc, char* argv[]) {
+  if (argc != 3 || !kMoments.contains(argv[1]))
+    return std::nullopt;
+  return Cycle{kMoments.at(argv[1]), static_cast<unsigned>(std::stoul(argv[2]))};
+}
+
+// Plays the user from inside the event loop: presses the start button as the moment needs, and
+// closes the window when the moment has come. The seed picks how long after the start the window
+// is closed before any run, and after how many results it is closed during one.
+class Closer : public QObject {
+ public:
+  Closer(TFrmMain& window, Cycle cycle) : window_(window), moment_(cycle.moment) {
+    std::mt19937 random(cycle.seed);
+    const int delay_ms = std::uniform_int_distribution(0, 20)(random);
+    results_ = std::uniform_int_distribution(0, TaskCount - 1)(random);
+    window.btnWork->installEventFilter(this);
+    connect(&poll_, &QTimer::timeout, this, &Closer::Poll);
+    if (moment_ == Moment::kBeforeStart) {
+      QTimer::singleShot(delay_ms, this, &Closer::Close);
+    } else {
+      QTimer::singleShot(0, this, &Closer::Press);
+      poll_.start(1);
+    }
+  }
+
+ private:
+  void Press() {
+    ++runs_;
+    window_.btnWork->click();
+  }
+
+  void Close() {
+    poll_.stop();
+    window_.close();  // the last window: the event loop ends
+  }
+
+  // During a run: closes once the run has shown enough results.
+  void Poll() {
+    const bool in_the_run = (moment_ == Moment::kDuringRun && runs_ == 1) ||
+                            (moment_ == Moment::kDuringSecondRun && runs_ == 2);
+    if (in_the_run && TFrmMainProbe::FininshedCount(window_) >= results_)
+      Close();
+  }
+
+  // The button is enabled again inside the call that shows the 20th result.
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::EnabledChange || !window_.btnWork->isEnabled())
+      return false;
+    if (moment_ == Moment::kAfterLastResult)
+      Close();
+    else if (moment_ == Moment::kDuringSecondRun && runs_ == 1)
+      QTimer::singleShot(0, this, &Closer::Press);  // pressed from the loop, as a user would
+    return false;
+  }
+
+  TFrmMain& window_;
+  const Moment moment_;
+  int results_;  // to wait for before closing during a run
+  int runs_ = 0;
+  QTimer poll_;
+};
+
+// A bystander that keeps making calls onto the UI thread all along, as a worker posts its
+// messages, so that its calls stand in the one list among the window's own. Each notes whether
+// the window still existed when it ran: once the window is gone, none may run.
+class Tripwires {
+ public:
+  Tripwires() : thread_([this] { Post(); }) {}
+  ~Tripwires() { Stop(); }
+
+  // UI thread, as soon as the window has been destroyed.
+  void WindowGone() { window_gone_ = true; }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable())
+      thread_.join();
+  }
+  int RanAfterTheWindow() const { return ran_after_window_; }
+
+ private:
+  void Post() {
+    while (!stop_) {
+      rt::TThread::Queue(nullptr, [this] { ran_after_window_ += window_gone_ ? 1 : 0; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  std::atomic<bool> stop_{false};
+  // The calls run on the UI thread, so these two are the UI thread's alone.
+  bool window_gone_ = false;
+  int ran_after_window_ = 0;
+  std::thread thread_;
+};
+
+// What must hold once the window is gone; prints each failure.
+bool CheckTeardown(const WindowWatch& watch, const Tripwires& tripwires, int reports) {
+  bool passed = true;
+  const auto fail = [&passed](const char* what) {
+    std::fprintf(stderr, "FAIL: %s\n", what);
+    passed = false;
+  };
+  if (watch.Freed().size() != WorkerCount)
+    fail("not every worker was freed");
+  const auto stopped = watch.Stopped();
+  const std::set<int> stopped_workers(stopped.begin(), stopped.end());
+  std::size_t shown = 0;
+  for (const auto& run : watch.Runs())
+    shown += run.shown.size();
+  const auto hand_outs = watch.HandOuts();
+  if (shown != hand_outs.size())
+    fail("a task that was handed out was not finished and shown");
+  for (const auto& hand_out : hand_outs) {
+    if (!stopped_workers.contains(hand_out.worker))
+      fail("a worker that took a row did not end through its loop");
+  }
+  if (tripwires.RanAfterTheWindow() != 0)
+    fail("a call onto the UI thread ran after the window was gone");
+  if (reports != 0)
+    fail("a failure was reported");
+  return passed;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const auto cycle = ParseCycle(argc, argv);
+  if (!cycle) {
+    std::fprintf(stderr, "usage: close_cycle <moment> <seed>\n");
+    return 2;
+  }
+  QApplication application(argc, argv);
+  // The program would show a box here, which nobody would close: a report fails the cycle.
+  int reports = 0;
+  rt::SetErrorReport([&reports](const std::string& message) {
+    ++reports;
+    std::fprintf(stderr, "reported: %s\n", message.c_str());
+  });
+  Tripwires tripwires;
+  auto pump = std::make_unique<UiCallPump>();
+  auto window = std::make_unique<TFrmMain>();
+  WindowWatch watch(*window);
+  window->show();
+  {
+    Closer closer(*window, *cycle);
+    application.exec();
+  }
+  // The end of app.cpp's main: the window goes, and with it every worker; then the pump.
+  window.reset();
+  tripwires.WindowGone();
+  tripwires.Stop();
+  pump.reset();
+  // Whatever was still pending when the window went must never run: give it every chance to.
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    rt::UiCalls::Instance().RunPending();
+  }
+  return CheckTeardown(watch, tripwires, reports) ? 0 : 1;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QTableWidgetItem>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "qtglue/string_grid.h"
+#include "qtglue/ui_call_pump.h"
+#include "uFrmMain.h"
+#include "window_watch.h"
+
+// The program's error report, a message box, closed as soon as it shows, its text kept. A box
+// that nobody closed would hold the test in its own event loop.
+class ErrorBoxes : public QObject {
+ public:
+  ErrorBoxes();
+  // Reports go back to the error stream.
+  ~ErrorBoxes() override;
+
+  const QStringList& Texts() const { return texts_; }
+
+ private:
+  void CloseShown();
+
+  QTimer poll_;
+  QStringList texts_;
+};
+
+// A task table cell whose text cannot be read the first time, as a control may fail.
+class UnreadableCell : public QTableWidgetItem {
+ public:
+  explicit UnreadableCell(const QTableWidgetItem& cell) : QTableWidgetItem(cell) {}
+  QVariant data(int role) const override;
+
+ private:
+  mutable bool failed_ = false;
+};
+
+// A task table cell whose text cannot be written the first time.
+class UnwritableCell : public QTableWidgetItem {
+ public:
+  explicit UnwritableCell(const QTableWidgetItem& cell) : QTableWidgetItem(cell) {}
+  void setData(int role, const QVariant& value) override;
+
+ private:
+  bool failed_ = false;
+};
+
+// The window with its pump, its error report and a watch, for one failure. The window is not
+// shown: then nothing but the program reads the table (no painting does), so a cell that fails
+// once fails in the program's own call.
+class FailureFixture {
+ public:
+  FailureFixture();
+  ~FailureFixture();
+
+  FailureFixture(const FailureFixture&) = delete;
+  FailureFixture& operator=(const FailureFixture&) = delete;
+
+  // Until Close.
+  TFrmMain& Window() { return *window_; }
+  TCountThread* Worker(int index) const;
+  std::vector<TCountThread*> ArmedWorkers() const;
+  // Replaces the table's cell at (col, row) with a copy of it that fails as FailingCell does.
+  template <class FailingCell>
+  void Replace(int col, int row);
+
+  WindowWatch& Watch() { return *watch_; }
+  const QStringList& Reports() const { return boxes_.Texts(); }
+
+  // Destroys the window, bounded by a watchdog: the teardown must complete.
+  void Close();
+
+ private:
+  ErrorBoxes boxes_;
+  UiCallPump pump_;
+  std::unique_ptr<TFrmMain> window_;
+  std::unique_ptr<WindowWatch> watch_;  // outlives the window: Close destroys it first
+};
+
+template <class FailingCell>
+void FailureFixture::Replace(int col, int row) {
+  auto* grid = window_->sgNums;
+  grid->setItem(row, col, new FailingCell(*grid->item(row, col)));  // the grid takes ownership
+}
