@@ -30,8 +30,9 @@ class UiCalls {
   void BindToCurrentThread();
   bool IsUiThread() const;
 
-  // Called, outside the list's lock, when the list needs the UI thread's attention. It is called
-  // once for a run of calls, not for each call: RunPending asks for the next call to the hook.
+  // Called, outside the list's lock, when the list needs the UI thread's attention: once for a
+  // run of calls, not for each call. The first call made after RunPending has emptied the list
+  // calls it again, and so does RunPending itself when it leaves calls behind.
   void SetWakeUp(Closure wake_up);
 
   // Runs `call` on the UI thread and returns when it has run; an exception that `call` raises is
