@@ -1,6 +1,41 @@
 #include "string_grid.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+
+// Draws a cell's text on one line, kTextIndent pixels from the cell's left edge and centred
+// vertically: half the space the line leaves in the cell, rounded down. The style still paints
+// the cell's background, its selection and its focus mark.
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    const QString text = cell.text;
+    cell.text.clear();
+    const QWidget* grid = option.widget;
+    grid->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, grid);
+
+    const QFontMetrics metrics(cell.font);
+    const int top = cell.rect.top() + (cell.rect.height() - metrics.height()) / 2;
+    const bool selected = cell.state & QStyle::State_Selected;
+    painter->save();
+    painter->setFont(cell.font);
+    painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawText(cell.rect.left() + TStringGrid::kTextIndent, top + metrics.ascent(), text);
+    painter->restore();
+  }
+};
+
+}  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
   // The grid draws its own fixed row and column as cells, so Qt's headers stay hidden.
@@ -13,12 +48,13 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
   verticalHeader()->setDefaultSectionSize(kRowHeight + kLineWidth);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  setItemDelegate(new CellDelegate(this));
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setTabKeyNavigation(false);
   setWordWrap(false);
-  setFrameShape(QFrame::Box);
+  setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
 }
 
@@ -42,6 +78,37 @@ void TStringGrid::SetCells(int col, int row, const rt::String& text) {
     cell->setText(QString::fromStdU16String(text));
 }
 
+// Every key moves the current cell as Qt would, and then back into the normal cells: Home,
+// Ctrl+Home and Up from the first row would otherwise land on a fixed one.
+QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex target = QTableWidget::moveCursor(action, modifiers);
+  if (!target.isValid() || rowCount() < 2 || columnCount() < 2)
+    return target;
+  return model()->index(std::max(target.row(), 1), std::max(target.column(), 1));
+}
+
+// A press, a drag or a double click on a fixed cell does nothing: the current cell and the
+// selection stay among the normal cells.
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+  if (!OnFixedCell(event))
+    QTableWidget::mousePressEvent(event);
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (!OnFixedCell(event))
+    QTableWidget::mouseMoveEvent(event);
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!OnFixedCell(event))
+    QTableWidget::mouseDoubleClickEvent(event);
+}
+
+bool TStringGrid::OnFixedCell(const QMouseEvent* event) const {
+  const QModelIndex cell = indexAt(event->position().toPoint());
+  return cell.isValid() && IsFixed(cell.column(), cell.row());
+}
+
 // Gives every cell an item, with the flags and colour that its place in the grid calls for.
 void TStringGrid::FillNewCells() {
   for (int row = 0; row < rowCount(); ++row) {
@@ -49,7 +116,7 @@ void TStringGrid::FillNewCells() {
       if (item(row, col))
         continue;
       auto* cell = new QTableWidgetItem;  // the grid takes ownership
-      const bool fixed = row == 0 || col == 0;
+      const bool fixed = IsFixed(col, row);
       cell->setFlags(fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
       if (fixed)
         cell->setBackground(palette().button());

@@ -5,13 +5,16 @@
 #include "runtime/conversions.h"
 
 // A grid of text cells addressed by (column, row), whose first row and first column are fixed:
-// painted like headers and never selectable. No cell can be edited by the user; normal cells can
-// be selected as a range, and Tab leaves the grid. UI thread only.
+// painted like headers, and never current nor selected, by mouse or by key. No cell can be edited
+// by the user, and typing neither edits nor moves the current cell; normal cells can be selected
+// as a range, and Tab leaves the grid. UI thread only.
 class TStringGrid : public QTableWidget {
  public:
   static constexpr int kColWidth = 64;
   static constexpr int kRowHeight = 24;
   static constexpr int kLineWidth = 1;
+  // Where a cell's text starts, from the cell's left edge.
+  static constexpr int kTextIndent = 6;
 
   explicit TStringGrid(QWidget* parent);
 
@@ -24,6 +27,16 @@ class TStringGrid : public QTableWidget {
   rt::String Cells(int col, int row) const;
   void SetCells(int col, int row, const rt::String& text);
 
+  static bool IsFixed(int col, int row) { return col == 0 || row == 0; }
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void keyboardSearch(const QString&) override {}
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
  private:
   void FillNewCells();
+  bool OnFixedCell(const QMouseEvent* event) const;
 };

@@ -42,6 +42,24 @@ QPoint CellCenter(const TStringGrid& grid, int col, int row) {
   return grid.visualItemRect(grid.item(row, col)).center();
 }
 
+QPoint CurrentCell(const TStringGrid& grid) {
+  return {grid.currentColumn(), grid.currentRow()};
+}
+
+// The smallest rectangle, relative to `cell`, that holds every pixel of `cell` whose colour is not
+// the cell's background, read near its top right corner, where no text reaches.
+QRect InkBox(const QImage& image, const QRect& cell) {
+  const QRgb background = image.pixel(cell.right() - 1, cell.top() + 1);
+  QRect ink;
+  for (int y = cell.top(); y <= cell.bottom(); ++y) {
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+      if (image.pixel(x, y) != background)
+        ink |= QRect(x - cell.left(), y - cell.top(), 1, 1);
+    }
+  }
+  return ink;
+}
+
 bool AnEditorIsOpen(const TStringGrid& grid) {
   for (const QLineEdit* editor : grid.findChildren<QLineEdit*>()) {
     if (editor->isVisible())
@@ -67,6 +85,10 @@ class FrmMainLayoutTest : public QObject {
   void tabOrder();
   void grid();
   void gridSelection();
+  void gridKeys_data();
+  void gridKeys();
+  void gridTextPlace_data();
+  void gridTextPlace();
   void gridNotEditable_data();
   void gridNotEditable();
   void resizing_data();
@@ -216,10 +238,100 @@ void FrmMainLayoutTest::gridSelection() {
                  QPoint(ranges[0].rightColumn(), ranges[0].bottomRow())),
            QRect(QPoint(1, 2), QPoint(2, 5)));
 
+  // A click or a drag onto a fixed cell moves neither the current cell nor the selection.
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCenter(grid, 0, 7));
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCenter(grid, 2, 0));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCenter(grid, 0, 0));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, 3));
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, 3));
+  QTest::mouseMove(grid.viewport(), CellCenter(grid, 0, 4));
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, CellCenter(grid, 0, 4));
+  QCOMPARE(CurrentCell(grid), QPoint(1, 3));
+  QCOMPARE(grid.selectedItems().size(), 1);
+  QCOMPARE(grid.selectedItems().first(), grid.item(3, 1));
+}
+
+void FrmMainLayoutTest::gridKeys_data() {
+  QTest::addColumn<QPoint>("from");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::addColumn<QPoint>("to");
+  const Qt::KeyboardModifiers none;
+  const QPoint last(2, TaskCount);
+  QTest::newRow("Up from the first row") << QPoint(1, 1) << int(Qt::Key_Up) << none << QPoint(1, 1);
+  QTest::newRow("Left from the first column")
+      << QPoint(1, 4) << int(Qt::Key_Left) << none << QPoint(1, 4);
+  QTest::newRow("Home") << QPoint(2, 5) << int(Qt::Key_Home) << none << QPoint(1, 5);
+  QTest::newRow("End") << QPoint(1, 5) << int(Qt::Key_End) << none << QPoint(2, 5);
+  QTest::newRow("Ctrl+Home") << last << int(Qt::Key_Home)
+                             << Qt::KeyboardModifiers(Qt::ControlModifier) << QPoint(1, 1);
+  QTest::newRow("Ctrl+End") << QPoint(1, 1) << int(Qt::Key_End)
+                            << Qt::KeyboardModifiers(Qt::ControlModifier) << last;
+  QTest::newRow("Page Up") << QPoint(2, 12) << int(Qt::Key_PageUp) << none << QPoint(2, 1);
+  QTest::newRow("Page Down") << QPoint(1, 12) << int(Qt::Key_PageDown) << none
+                             << QPoint(1, TaskCount);
+  QTest::newRow("Shift+Up extends no selection into the header")
+      << QPoint(2, 2) << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+      << QPoint(2, 1);
+  // Qt's keyboard search would jump to the next cell in the column whose text begins with the
+  // character typed.
+  QTest::newRow("a digit") << QPoint(1, 5) << int(Qt::Key_5) << none << QPoint(1, 5);
+  QTest::newRow("a letter") << QPoint(1, 5) << int(Qt::Key_N) << none << QPoint(1, 5);
+}
+
+// Every key keeps the current cell, and any range it selects, among the normal cells; typing
+// moves nothing.
+void FrmMainLayoutTest::gridKeys() {
+  QFETCH(QPoint, from);
+  QFETCH(int, key);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  QFETCH(QPoint, to);
+  TStringGrid& grid = *Window().sgNums;
+  grid.SetCells(1, TaskCount, u"567");  // where Qt's search would go for a 5; "Num" for an N
+  grid.setFocus();
+  grid.setCurrentCell(from.y(), from.x());
+  for (int i = 0; i < 2; ++i)
+    QTest::keyClick(&grid, Qt::Key(key), modifiers);
+  QCOMPARE(CurrentCell(grid), to);
   for (const QTableWidgetItem* cell : grid.selectedItems())
     QVERIFY2(cell->row() > 0 && cell->column() > 0, "a fixed cell is selected");
+}
+
+void FrmMainLayoutTest::gridTextPlace_data() {
+  QTest::addColumn<QPoint>("cell");
+  QTest::newRow("header") << QPoint(1, 0);
+  QTest::newRow("row number") << QPoint(0, 12);
+  QTest::newRow("Num cell") << QPoint(1, 7);
+}
+
+// A cell's text starts 6 pixels right of the cell's left edge, its first glyph's own bearing
+// aside, and sits in a line box centred vertically in the cell; the grid has a plain 1-pixel
+// border.
+void FrmMainLayoutTest::gridTextPlace() {
+  QFETCH(QPoint, cell);
+  TStringGrid& grid = *Window().sgNums;
+  QCOMPARE(grid.frameWidth(), 1);
+  QCOMPARE(grid.frameShadow(), QFrame::Plain);
+
+  const QImage image = grid.viewport()->grab().toImage();
+  const QRect place = grid.visualItemRect(grid.item(cell.y(), cell.x()));
+  QCOMPARE(place.size(), QSize(TStringGrid::kColWidth, TStringGrid::kRowHeight));
+  const QRect ink = InkBox(image, place);
+  QVERIFY2(!ink.isEmpty(), "the cell shows no text");
+
+  const QString text = QString::fromStdU16String(grid.Cells(cell.x(), cell.y()));
+  const QFontMetrics metrics(grid.font());
+  const int start = TStringGrid::kTextIndent + metrics.leftBearing(text.front());
+  QVERIFY2(qAbs(ink.left() - start) <= 1,
+           qPrintable(QStringLiteral("the text starts at %1, not %2").arg(ink.left()).arg(start)));
+  const int top = (TStringGrid::kRowHeight - metrics.height()) / 2;
+  QVERIFY2(ink.top() >= top && ink.bottom() < top + metrics.height(),
+           qPrintable(QStringLiteral("the text spans rows %1 to %2, outside its line box at %3")
+                          .arg(ink.top())
+                          .arg(ink.bottom())
+                          .arg(top)));
+  // Digits and capitals stand on the baseline.
+  QVERIFY(qAbs(ink.bottom() - (top + metrics.ascent() - 1)) <= 1);
 }
 
 void FrmMainLayoutTest::gridNotEditable_data() {
