@@ -1,5 +1,7 @@
 #include "tthread.h"
 
+#include "system_thread.h"
+
 namespace rt {
 
 void TThreadFree::operator()(TThread* thread) const {
@@ -19,7 +21,7 @@ TThread::~TThread() {
 }
 
 void TThread::Launch() {
-  thread_ = std::thread(&TThread::Run, this);
+  thread_ = NewSystemThread([this] { Run(); });
 }
 
 void TThread::Run() {

@@ -33,7 +33,8 @@ class TThread {
 
   // Starts `thread`, whose construction has completed, and hands it back. Derived classes make
   // their objects only through a factory that ends here, so Execute never runs on an object
-  // that is still being constructed.
+  // that is still being constructed. When the system cannot create the thread, this throws its
+  // std::system_error and the object is freed: no thread object remains.
   template <class T>
   static TThreadPtr<T> Start(TThreadPtr<T> thread) {
     thread->Launch();

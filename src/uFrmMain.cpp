@@ -107,6 +107,8 @@ void TFrmMain::FormDestroy() {
   // One worker at a time: each finishes the task it holds, and WaitFor serves its calls (and
   // those of the workers still running) meanwhile.
   for (auto& worker : FCountThreadArr) {
+    if (!worker)
+      continue;
     worker->Terminate();
     worker->WaitFor();
     worker.reset();
@@ -121,8 +123,10 @@ void TFrmMain::btnWorkClick() {
   // Reset before arming: a worker that asks after this gets row 1 of the new run.
   FCurRow = 0;
   FFininshedCount = 0;
-  for (auto& worker : FCountThreadArr)
-    worker->AllowedCount = true;
+  for (auto& worker : FCountThreadArr) {
+    if (worker)
+      worker->AllowedCount = true;
+  }
 }
 
 void TFrmMain::DoOnCountAction(TCountThread* Sender, TCountAction ACountAction) {

@@ -74,6 +74,8 @@ class TFrmMain : public QWidget {
   std::mutex FProcessLock;  // the progress lock: FFininshedCount and the posting of a result
 
   // Declared last, so destroyed first: the workers use the counters and locks above until they
-  // have ended. (FormDestroy normally frees them before any member is destroyed.)
+  // have ended. (FormDestroy normally frees them before any member is destroyed.) A slot stays
+  // empty when FormCreate failed before it could create that worker, for instance because the
+  // system had no thread to give; the start command and teardown pass such slots over.
   std::array<rt::TThreadPtr<TCountThread>, WorkerCount> FCountThreadArr;
 };

@@ -60,7 +60,7 @@ TCountThread* FailureFixture::Worker(int index) const {
 std::vector<TCountThread*> FailureFixture::ArmedWorkers() const {
   std::vector<TCountThread*> armed;
   for (int i = 0; i < WorkerCount; ++i) {
-    if (Worker(i)->AllowedCount)
+    if (Worker(i) && Worker(i)->AllowedCount)
       armed.push_back(Worker(i));
   }
   return armed;

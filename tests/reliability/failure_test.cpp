@@ -1,7 +1,8 @@
 // Each failure that the window can meet, injected into the real window through a seam that the
 // program does not have: a handler wrapped through the probe, a table cell that fails when it is
 // read or written, a Num text that is no number, a posted call that fails, and a random number
-// generator linked in place of the real one. Each case checks what the window does next.
+// generator and a thread creation linked in place of the real ones. Each case checks what the
+// window does next.
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,8 +11,10 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <system_error>
 
 #include "failing_random.h"
+#include "failing_system_thread.h"
 #include "failure_fixture.h"
 #include "frm_main_probe.h"
 #include "run_checks.h"
@@ -118,6 +121,8 @@ class FailureTest : public QObject {
   void handOutFails();
   void postedCallFails();
   void formCreateFails();
+  void workerNotCreated_data();
+  void workerNotCreated();
   void startCommandFails();
 };
 
@@ -238,6 +243,38 @@ void FailureTest::formCreateFails() {
 
   fixture.Close();
   QCOMPARE(fixture.Watch().Freed().size(), std::size_t{WorkerCount});
+}
+
+void FailureTest::workerNotCreated_data() {
+  QTest::addColumn<int>("failing");  // the worker whose thread the system cannot create
+  QTest::newRow("1st") << 0;
+  QTest::newRow("3rd") << 2;
+  QTest::newRow("5th") << 4;
+}
+
+// When the system cannot create a worker's thread, FormCreate stops there and the failure is
+// reported. The window still opens and stays usable: the start command arms the workers that
+// exist, and closing the window stops and frees each of them and passes the empty slots over.
+void FailureTest::workerNotCreated() {
+  QFETCH(int, failing);
+  failing_system_thread::FailCall(failing + 1);
+  FailureFixture fixture;
+  TFrmMain& window = fixture.Window();
+  const auto no_thread = std::make_error_code(std::errc::resource_unavailable_try_again);
+  QCOMPARE(fixture.Reports(), QStringList{QString::fromStdString(no_thread.message())});
+  for (int i = 0; i < WorkerCount; ++i)
+    QCOMPARE(fixture.Worker(i) != nullptr, i < failing);
+
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.btnWork->click();
+  QCOMPARE(window.lblProcess->text(), Progress(0));
+  QCOMPARE(fixture.ArmedWorkers().size(), std::size_t(failing));
+  CheckCallsAreServed();
+
+  fixture.Close();
+  QCOMPARE(fixture.Watch().Freed().size(), std::size_t(failing));
+  QCOMPARE(fixture.Reports().size(), 1);
 }
 
 // A failure in the start command is reported and the program goes on. The command stops where it

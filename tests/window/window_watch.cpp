@@ -11,9 +11,12 @@
 
 WindowWatch::WindowWatch(TFrmMain& window) : window_(window) {
   for (int i = 0; i < WorkerCount; ++i) {
+    TCountThread* worker = TFrmMainProbe::Worker(window, i);
+    if (!worker)
+      continue;  // never created
     // The handler holds the only reference to the mark, so the mark goes with the worker.
     auto mark = std::make_shared<FreeingMark>(this, i);
-    TFrmMainProbe::Worker(window, i)->SetOnCountAction(
+    worker->SetOnCountAction(
         [this, i, mark = std::move(mark)](TCountThread* Sender, TCountAction ACountAction) {
           OnCountAction(i, Sender, ACountAction);
         });

@@ -49,7 +49,7 @@ class WindowWatch : public QObject {
     QStringList button;  // each change of the button's state: "enabled after 20 results"
   };
 
-  // Rebinds every worker's OnCountAction; the workers must still be unarmed.
+  // Rebinds the OnCountAction of every worker the window holds; they must still be unarmed.
   explicit WindowWatch(TFrmMain& window);
 
   // UI thread, just before the start command: what follows belongs to a new run.
