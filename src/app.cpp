@@ -1,5 +1,7 @@
 // The program entry: prepares the application, creates the main window, runs the message loop.
 #include <QApplication>
+#include <cstdlib>
+#include <memory>
 
 #include "app_icon.h"
 #include "qtglue/error_box.h"
@@ -13,10 +15,13 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(AppIcon());
   QApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
   InstallErrorBox();
-  // Declared before the window, so it is destroyed after it: the window's teardown waits for the
+  // Created before the window, so it is destroyed after it: the window's teardown waits for the
   // workers while the pump is still there to serve their calls.
   UiCallPump pump;
-  TFrmMain FrmMain;
-  FrmMain.show();
+  std::unique_ptr<TFrmMain> FrmMain;
+  RunReported([&FrmMain] { FrmMain = std::make_unique<TFrmMain>(); });
+  if (!FrmMain)
+    return EXIT_FAILURE;  // no window to run: the failure that prevented it has been reported
+  FrmMain->show();
   return application.exec();
 }
