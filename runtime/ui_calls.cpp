@@ -30,8 +30,11 @@ void UiCalls::Synchronize(const void* owner, Closure call) {
   }
   SyncState state;
   Push({std::move(call), owner, &state});
-  std::unique_lock lock(mutex_);
-  call_done_.wait(lock, [&] { return state.done; });
+  {
+    std::unique_lock lock(mutex_);
+    call_done_.wait(lock, [&] { return state.done; });
+  }
+  Trace(TraceStep::kResumed, &state);
   if (state.error)
     std::rethrow_exception(state.error);
 }
@@ -41,6 +44,7 @@ void UiCalls::Queue(const void* owner, Closure call) {
 }
 
 void UiCalls::Push(Call call) {
+  Trace(TraceStep::kPushed, call.sync);
   Closure wake_up;
   {
     std::lock_guard lock(mutex_);
@@ -72,12 +76,14 @@ std::optional<UiCalls::Call> UiCalls::TakeFront() {
 }
 
 void UiCalls::Run(Call call) {
+  Trace(TraceStep::kRunStarts, call.sync);
   if (!call.sync) {
     try {
       call.run();
     } catch (...) {
       ReportError(std::current_exception());
     }
+    Trace(TraceStep::kRunEnds, nullptr);
     return;
   }
   std::exception_ptr error;
@@ -86,6 +92,7 @@ void UiCalls::Run(Call call) {
   } catch (...) {
     error = std::current_exception();
   }
+  Trace(TraceStep::kRunEnds, call.sync);
   // The closure goes before its caller is released: it may refer into the caller's frame.
   call.run = nullptr;
   {

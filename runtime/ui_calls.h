@@ -63,6 +63,17 @@ class UiCalls {
   // once no thread is left that could be waiting in Synchronize.
   void Close();
 
+  // The steps of a call that a trace hook sees: pushed and resumed on the caller's thread (resumed
+  // only for a synchronous call, once it has run), run on the UI thread.
+  enum class TraceStep { kPushed, kRunStarts, kRunEnds, kResumed };
+  // `call` tells a synchronous call from the others while it is under way; null for queued calls.
+  using TraceHook = void (*)(TraceStep step, const void* call);
+
+  // Lets the timeline recorder in bench/ see when calls are made and run: how long a worker waits
+  // for the UI thread cannot be measured from outside the list. Null, the default, costs one load
+  // per step. The hook runs outside the list's lock and must not call into the list.
+  void SetTraceHook(TraceHook hook) { trace_hook_ = hook; }
+
  private:
   // What a synchronous caller waits for; it lives on the caller's stack, which is safe because
   // the caller does not return before `done` is set.
@@ -81,6 +92,10 @@ class UiCalls {
   std::size_t PendingCount();
   std::optional<Call> TakeFront();
   void Run(Call call);  // with mutex_ released
+  void Trace(TraceStep step, const void* call) {
+    if (const TraceHook hook = trace_hook_.load(std::memory_order_relaxed))
+      hook(step, call);
+  }
 
   std::mutex mutex_;
   std::condition_variable ui_wake_;    // a call was added, or Notify
@@ -89,6 +104,7 @@ class UiCalls {
   bool wake_up_posted_ = false;        // guarded by mutex_
   Closure wake_up_;                    // guarded by mutex_
   std::atomic<std::thread::id> ui_thread_{};
+  std::atomic<TraceHook> trace_hook_{nullptr};
 };
 
 }  // namespace rt
