@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
-# Makes the Debian package from a built tree, as a packager would with `cpack`, in a scratch folder,
-# and checks what it installs and what it depends on.
-# Usage: deb_package_test.sh BUILD_DIR SCRATCH_DIR
+# Builds, installs and packages the program as a packager would: with BUILD_TESTING off, so with Qt
+# alone, in a scratch folder. Checks that no test tool was even looked for, and what the Debian
+# package installs and depends on.
+# Usage: deb_package_test.sh SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
-build=$1
+source=$1
 scratch=$2
+build=$scratch/build
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1; then
-  cat "$scratch/cpack.log"
+run() {  # <log name> <command...>: quiet unless it fails
+  "${@:2}" >"$scratch/$1.log" 2>&1 || { cat "$scratch/$1.log"; exit 1; }
+}
+# Finding any of these would fail the configuration, as it would on a machine without them.
+run configure cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Test=ON
+if grep -E '^(SPIN_EXECUTABLE|GTest_DIR|benchmark_DIR|Qt6Test_DIR)[:=]' "$build/CMakeCache.txt"; then
+  echo "a tool of the tests was looked for"
   exit 1
 fi
+run build cmake --build "$build"
+run install cmake --install "$build" --prefix "$scratch/install"
+[[ -x $scratch/install/bin/calvendra ]] || { echo "nothing installed the program"; exit 1; }
+run cpack cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch"
 debs=("$scratch"/*.deb)
 [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || { echo "expected one .deb in $scratch"; exit 1; }
 deb=${debs[0]}
