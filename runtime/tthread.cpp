@@ -33,8 +33,11 @@ void TThread::Run() {
       fatal_exception_ = std::current_exception();
     }
   }
-  ended_ = true;
-  ended_.notify_all();
+  {
+    std::lock_guard lock(end_mutex_);
+    ended_ = true;
+  }
+  end_.notify_all();
   UiCalls::Instance().Notify();  // the UI thread may be waiting for this in WaitFor
 }
 
@@ -45,7 +48,8 @@ int TThread::WaitFor() {
   if (calls.IsUiThread()) {
     calls.ServeUntil([this] { return ended_.load(); });
   } else {
-    ended_.wait(false);
+    std::unique_lock lock(end_mutex_);
+    end_.wait(lock, [this] { return ended_.load(); });
   }
   return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "ui_calls.h"
@@ -83,7 +85,14 @@ class TThread {
   void Run();  // the thread's own function
 
   std::atomic<bool> terminated_{false};
-  std::atomic<bool> ended_{false};      // set once Execute has returned or thrown
+  // Set once Execute has returned or thrown. Atomic, because the UI thread's WaitFor reads it
+  // under the call list's lock instead of end_mutex_.
+  std::atomic<bool> ended_{false};
+  // A plain wait for the end. Not std::atomic::wait: where the system offers no futex, as on
+  // Windows, the standard library this program is built with can miss that wait's wake-up and
+  // leave the waiter asleep for good.
+  std::mutex end_mutex_;
+  std::condition_variable end_;
   std::exception_ptr fatal_exception_;  // written by the thread before ended_, read after it
   std::thread thread_;
 };
