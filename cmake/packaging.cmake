@@ -1,5 +1,11 @@
-# `cpack` in the build directory makes a Debian package of what the install rules name.
-set(CPACK_GENERATOR DEB)
+# `cpack` in the build directory makes a Debian package of what the install rules name, or on
+# Windows a ZIP archive: the executable is linked statically and carries its resources, so it needs
+# nothing beside it.
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR DEB)
+endif()
 set(CPACK_PACKAGE_NAME calvendra)
 set(CPACK_PACKAGE_VENDOR "The Calvendra developers")
 set(CPACK_PACKAGE_CONTACT "The Calvendra developers")

@@ -1,0 +1,38 @@
+#include "child_window.h"
+#include "native_controls.h"
+#include "text.h"
+#include "ui/reported.h"
+
+namespace ui::win32 {
+namespace {
+
+// A push button that is neither the default nor the cancel button of its window.
+class TWin32Button final : public TNativeControl<TButton> {
+ public:
+  TWin32Button(TWin32Window& parent, const TControlLayout& layout)
+      : TNativeControl(parent, {WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON}, layout.Bounds,
+                       ToWide(layout.Caption)) {
+    window_.SetHandler([this](UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
+      if (message != kReflectedCommand || HIWORD(wparam) != BN_CLICKED)
+        return std::nullopt;
+      RunReported(OnClick);
+      return 0;
+    });
+  }
+
+  rt::String Caption() const override { return FromWide(WindowText(window_.Handle())); }
+
+  void Click() override {
+    // The system would deliver no press to a disabled button either.
+    if (Enabled())
+      SendMessageW(window_.Handle(), BM_CLICK, 0, 0);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TButton> NewButton(TWin32Window& parent, const TControlLayout& layout) {
+  return std::make_unique<TWin32Button>(parent, layout);
+}
+
+}  // namespace ui::win32
