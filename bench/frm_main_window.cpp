@@ -4,22 +4,22 @@
 
 #include "app_icon.h"
 #include "first_frame.h"
-#include "qtglue/error_box.h"
-#include "qtglue/ui_call_pump.h"
 #include "startup_report.h"
 #include "uFrmMain.h"
+#include "ui/qt/qt_controls.h"
+#include "ui/toolkit.h"
 
 int main(int argc, char* argv[]) {
   const auto main_entry = std::chrono::steady_clock::now();
   QApplication application(argc, argv);
   QApplication::setWindowIcon(AppIcon());
   QApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
-  InstallErrorBox();
+  ui::InstallErrorBox();
   std::optional<std::chrono::steady_clock::time_point> first_frame;
   {
-    UiCallPump pump;
-    TFrmMain FrmMain;
-    first_frame = ShowUntilFirstFrame(FrmMain);
+    ui::TUiCallPump pump;
+    const auto FrmMain = ui::TForm::CreateForm<TFrmMain>();
+    first_frame = ShowUntilFirstFrame(*ui::qt::Widget(*FrmMain));
   }
   return PrintStartUpReport(main_entry, first_frame);
 }

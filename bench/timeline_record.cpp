@@ -4,17 +4,15 @@
 // file named by the first argument; bench/timeline_svg.py draws it.
 #include <QApplication>
 #include <QEventLoop>
-#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
 
 #include "greedy_ideal.h"
-#include "qtglue/string_grid.h"
-#include "qtglue/ui_call_pump.h"
 #include "run_trace.h"
 #include "timeline_log.h"
 #include "uFrmMain.h"
+#include "ui/toolkit.h"
 
 // The recorder's view into the window (it is the window's friend).
 struct TFrmMainProbe {
@@ -93,14 +91,14 @@ bool RunOnce(TFrmMain& window, const TimelineLog& log) {
   QEventLoop loop;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (window.btnWork->isEnabled() && log.Count("refused") == WorkerCount)
+    if (window.btnWork->Enabled() && log.Count("refused") == WorkerCount)
       loop.quit();
   });
   QTimer::singleShot(kRunTimeoutMs, &loop, &QEventLoop::quit);
-  window.btnWork->click();
+  window.btnWork->Click();
   poll.start(5);
   loop.exec();
-  return window.btnWork->isEnabled() && log.Count("refused") == WorkerCount;
+  return window.btnWork->Enabled() && log.Count("refused") == WorkerCount;
 }
 
 double Microseconds(BenchClock::duration duration) {
@@ -139,12 +137,13 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   RecorderApplication application(argc, argv);
-  UiCallPump pump;
+  ui::TUiCallPump pump;
   // Both outlive the window, whose workers hold them until they are freed.
   auto trace = std::make_shared<RunTrace>(WorkerCount);
   auto log = std::make_shared<TimelineLog>(WorkerCount);
-  TFrmMain window;
-  window.show();
+  const auto FrmMain = ui::TForm::CreateForm<TFrmMain>();
+  TFrmMain& window = *FrmMain;
+  window.Show();
   ServeFor(500);  // shown and painted, every worker idling in its pass pause
   std::vector<int> numbers;
   for (int row = 1; row <= TaskCount; ++row)

@@ -1,6 +1,6 @@
 // Measures the calls onto the UI thread against Qt's own cross-thread calls, side by side in one
-// run, with a real Qt event loop on the main thread and the calls hooked to it by UiCallPump, as
-// the program does. A driver thread plays the worker.
+// run, with a real Qt event loop on the main thread and the calls hooked to it by ui::TUiCallPump,
+// as the program does. A driver thread plays the worker.
 //
 // A plain timing program rather than a benchmark framework: the main thread must belong to the
 // event loop, and the two kinds of call must take turns so that machine noise hits both alike.
@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "qtglue/ui_call_pump.h"
 #include "runtime/tthread.h"
 #include "runtime/ui_calls.h"
+#include "ui/toolkit.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  UiCallPump pump;
+  ui::TUiCallPump pump;
   QObject receiver;  // Qt's calls land on the main thread through it
 
   Results results;

@@ -20,11 +20,11 @@
 #include <optional>
 
 #include "greedy_ideal.h"
-#include "qtglue/string_grid.h"
-#include "qtglue/ui_call_pump.h"
 #include "run_trace.h"
 #include "startup_report.h"
 #include "uFrmMain.h"
+#include "ui/qt/qt_controls.h"
+#include "ui/toolkit.h"
 
 // The bench's view into the window (it is the window's friend).
 struct TFrmMainProbe {
@@ -181,11 +181,11 @@ std::optional<RunResult> RunOnce(TFrmMain& window, RunTrace& trace, StallMeter& 
   const Stall idle_stall = stalls.Stop();
   trace.Clear();
   QEventLoop loop;
-  ReEnableWatch watch(window.btnWork, loop);
+  ReEnableWatch watch(ui::qt::Widget(*window.btnWork), loop);
   QTimer::singleShot(kRunTimeoutMs, &loop, &QEventLoop::quit);
   stalls.Start();
   const auto pressed = Clock::now();
-  window.btnWork->click();
+  window.btnWork->Click();
   loop.exec();
   const Stall stall = stalls.Stop();
   if (!watch.enabled) {
@@ -217,10 +217,11 @@ struct WindowFigures {
 };
 
 std::optional<WindowFigures> MeasureWindow() {
-  UiCallPump pump;
+  ui::TUiCallPump pump;
   auto trace = std::make_shared<RunTrace>(WorkerCount);  // outlives the window's workers
-  TFrmMain window;
-  window.show();
+  const auto FrmMain = ui::TForm::CreateForm<TFrmMain>();
+  TFrmMain& window = *FrmMain;
+  window.Show();
   ServeFor(200);
   TFrmMainProbe::Watch(window, trace);
   WindowFigures figures{ReadNumbers(window), {}};

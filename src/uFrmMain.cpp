@@ -1,34 +1,16 @@
 #include "uFrmMain.h"
 
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <functional>
 
-#include "qtglue/error_box.h"
-#include "qtglue/string_grid.h"
-
-namespace {
-
-QString ToQString(const rt::String& text) {
-  return QString::fromStdU16String(text);
-}
-
-}  // namespace
-
-TFrmMain::TFrmMain() {
-  setWindowTitle(QStringLiteral("FrmMain Calvendra"));
-  resize(680, 613);
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(11);
-  setFont(font);
-  CreateControls();
-  RunReported([this] { FormCreate(); });
-}
-
-TFrmMain::~TFrmMain() {
-  hide();
-  RunReported([this] { FormDestroy(); });
+TFrmMain::TFrmMain() : TForm(Layout()) {
+  lblProcess = &FindControl<ui::TLabel>("lblProcess");
+  memMsg = &FindControl<ui::TMemo>("memMsg");
+  memInfo = &FindControl<ui::TMemo>("memInfo");
+  sgNums = &FindControl<ui::TStringGrid>("sgNums");
+  btnWork = &FindControl<ui::TButton>("btnWork");
+  OnCreate = [this] { FormCreate(); };
+  OnDestroy = [this] { FormDestroy(); };
+  btnWork->OnClick = [this] { btnWorkClick(); };
 }
 
 void TFrmMain::FormCreate() {
@@ -47,7 +29,6 @@ void TFrmMain::FormCreate() {
     sgNums->SetCells(1, row, rt::IntToStr(rt::RandomRange(100, 1000)));
     sgNums->SetCells(2, row, u"");
   }
-  sgNums->setCurrentCell(1, 1);
 }
 
 void TFrmMain::FormDestroy() {
@@ -63,7 +44,7 @@ void TFrmMain::FormDestroy() {
 }
 
 void TFrmMain::btnWorkClick() {
-  btnWork->setEnabled(false);
+  btnWork->SetEnabled(false);
   ShowProcess(0);
   for (int row = 1; row <= TaskCount; ++row)
     sgNums->SetCells(2, row, u"");
@@ -118,7 +99,7 @@ void TFrmMain::DoOnCountResult(TCountThread* Sender) {
     ShowProcess(FFininshedCount);
     sgNums->SetCells(2, Sender->Row, rt::IntToStr(Sender->Sum));
   };
-  const auto re_enable = [this] { btnWork->setEnabled(true); };
+  const auto re_enable = [this] { btnWork->SetEnabled(true); };
   const auto guard = LockProcess();
   ++FFininshedCount;
   rt::TThread::Synchronize(nullptr, show_progress);
@@ -134,11 +115,9 @@ void TFrmMain::OnThreadMsg(rt::String AMsg) {
 }
 
 void TFrmMain::ShowProcess(std::int32_t count) {
-  lblProcess->setText(
-      ToQString(u"共:" + rt::IntToStr(TaskCount) + u",已完成:" + rt::IntToStr(count)));
-  lblProcess->adjustSize();
+  lblProcess->SetCaption(u"共:" + rt::IntToStr(TaskCount) + u",已完成:" + rt::IntToStr(count));
 }
 
 void TFrmMain::AddMsg(const rt::String& text) {
-  memMsg->appendPlainText(ToQString(text));
+  memMsg->Add(text);
 }

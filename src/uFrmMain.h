@@ -1,17 +1,12 @@
 #pragma once
 
-#include <QWidget>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 
 #include "uCountThread.h"
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class TStringGrid;
+#include "ui/form.h"
 
 inline constexpr int WorkerCount = 5;
 inline constexpr int TaskCount = 20;
@@ -24,25 +19,28 @@ inline constexpr int TaskCount = 20;
 // lock is ever taken by the UI thread, and the UI thread's only wait for a worker (teardown) keeps
 // serving those calls; together that is why a worker holding a lock across a synchronous call can
 // never deadlock with the window.
-class TFrmMain : public QWidget {
+class TFrmMain : public ui::TForm {
  public:
-  // Applies the layout, then runs FormCreate: the workers start, idle, and the table is filled.
-  TFrmMain();
-  // Hides the window and runs FormDestroy while every control still exists, so the workers' last
-  // calls onto the UI thread can still reach them.
-  ~TFrmMain() override;
-
-  // The controls, created in this order and owned by the window.
-  QLabel* lblProcess;
-  QPlainTextEdit* memMsg;
-  QPlainTextEdit* memInfo;
-  TStringGrid* sgNums;
-  QPushButton* btnWork;
+  // The controls, created from the layout in this order and owned by the form.
+  ui::TLabel* lblProcess;
+  ui::TMemo* memMsg;
+  ui::TMemo* memInfo;
+  ui::TStringGrid* sgNums;
+  ui::TButton* btnWork;
 
  private:
+  friend class ui::TForm;       // TForm::CreateForm makes it
   friend struct TFrmMainProbe;  // tests watch the workers through it
 
-  void CreateControls();
+  // Applies the layout and binds the handlers: FormCreate to OnCreate, FormDestroy to OnDestroy,
+  // btnWorkClick to the button's OnClick. The form then runs FormCreate, and FormDestroy when it
+  // is freed, hidden but with every control still there, so that the workers' last calls onto the
+  // UI thread can still reach them.
+  TFrmMain();
+
+  // The window's layout: its properties, and its five controls in the order of creation.
+  static const ui::TFormLayout& Layout();
+
   void FormCreate();
   void FormDestroy();
   void btnWorkClick();

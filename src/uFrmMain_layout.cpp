@@ -1,17 +1,12 @@
-// The window's layout: its five controls, their places and their texts. In a file of its own so
-// that a test program can link a layout that fails in its place.
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QStringList>
-
-#include "qtglue/error_box.h"
-#include "qtglue/string_grid.h"
+// The main window's layout, as data. In a file of its own so that a test program can link a
+// layout that fails in its place.
 #include "uFrmMain.h"
 
 namespace {
 
-const char16_t* const kInfoLines[] = {
+constexpr std::u16string_view kMsgLines[] = {u"memMsg"};
+
+constexpr std::u16string_view kInfoLines[] = {
     u"memInfo",
     u"Calvendra by Morrowick",
     u"",
@@ -25,42 +20,39 @@ const char16_t* const kInfoLines[] = {
     u"3.需要的私M",
 };
 
-QPlainTextEdit* NewMemo(QWidget* parent, const QRect& place, bool scroll_bars) {
-  auto* memo = new QPlainTextEdit(parent);
-  memo->setGeometry(place);
-  memo->setTabChangesFocus(true);
-  const auto policy = scroll_bars ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-  memo->setHorizontalScrollBarPolicy(policy);
-  memo->setVerticalScrollBarPolicy(policy);
-  return memo;
-}
+// Controls keep their places when the window is resized. The order of creation is also the tab
+// order; the label takes no focus.
+constexpr ui::TControlLayout kControls[] = {
+    {.Kind = ui::TControlKind::Label,
+     .Name = "lblProcess",
+     .Bounds = {16, 592, 47, 13},
+     .Caption = u"lblProcess"},
+    {.Kind = ui::TControlKind::Memo,
+     .Name = "memMsg",
+     .Bounds = {399, 256, 273, 321},
+     .Lines = kMsgLines,
+     .ScrollBars = ui::TScrollBars::Both},
+    {.Kind = ui::TControlKind::Memo,
+     .Name = "memInfo",
+     .Bounds = {399, 64, 273, 174},
+     .Lines = kInfoLines},
+    {.Kind = ui::TControlKind::StringGrid, .Name = "sgNums", .Bounds = {8, 8, 385, 569}},
+    {.Kind = ui::TControlKind::Button,
+     .Name = "btnWork",
+     .Bounds = {472, 24, 75, 25},
+     .Caption = u"测试"},
+};
+
+constexpr ui::TFormLayout kLayout{
+    .Caption = u"FrmMain Calvendra",
+    .ClientWidth = 680,
+    .ClientHeight = 613,
+    .Font = {.Name = u"Tahoma", .Height = -11},
+    .Controls = kControls,
+};
 
 }  // namespace
 
-// Controls have fixed places: nothing moves when the window is resized. The creation order is
-// also the tab order (the label takes no focus).
-void TFrmMain::CreateControls() {
-  lblProcess = new QLabel(QStringLiteral("lblProcess"), this);
-  lblProcess->move(16, 592);
-  lblProcess->adjustSize();
-
-  memMsg = NewMemo(this, QRect(399, 256, 273, 321), true);
-  memMsg->setPlainText(QStringLiteral("memMsg"));
-
-  memInfo = NewMemo(this, QRect(399, 64, 273, 174), false);
-  QStringList info;
-  for (const char16_t* line : kInfoLines)
-    info << QString::fromStdU16String(line);
-  memInfo->setPlainText(info.join(u'\n'));
-
-  sgNums = new TStringGrid(this);
-  sgNums->setGeometry(8, 8, 385, 569);
-
-  btnWork = new QPushButton(QStringLiteral("测试"), this);
-  btnWork->setGeometry(472, 24, 75, 25);
-  btnWork->setAutoDefault(false);
-  connect(btnWork, &QPushButton::clicked, this,
-          [this] { RunReported([this] { btnWorkClick(); }); });
-
-  memMsg->setFocus();
+const ui::TFormLayout& TFrmMain::Layout() {
+  return kLayout;
 }

@@ -1,14 +1,14 @@
 // One cycle of the close stress, as a process of its own so that its exit code can be checked: the
-// program starts as app.cpp starts it, runs, is closed at the chosen moment, and tears down as at
-// the end of app.cpp's main. Then the cycle checks that every worker was stopped and freed, that
-// no call onto the UI thread ran once the window was gone, and that nothing was reported. Exit
-// code 0 if the cycle passed; the sanitizers add their own findings to it.
+// program starts as its entry (ui/qt/main.cpp) and AppMain (src/app.cpp) start it, runs, is closed
+// at the chosen moment, and tears down as at the end of both. Then the cycle checks that every
+// worker was stopped and freed, that no call onto the UI thread ran once the window was gone, and
+// that nothing was reported. Exit code 0 if the cycle passed; the sanitizers add their own findings
+// to it.
 //
 //   close_cycle <moment> <seed>
 //   moment: before-start, during-run, after-last-result or during-second-run
 #include <QApplication>
 #include <QEvent>
-#include <QPushButton>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -22,8 +22,9 @@
 #include <thread>
 
 #include "frm_main_probe.h"
-#include "qtglue/ui_call_pump.h"
 #include "runtime/error_report.h"
+#include "ui/qt/qt_controls.h"
+#include "ui/toolkit.h"
 #include "window_watch.h"
 
 namespace {
@@ -57,7 +58,7 @@ class Closer : public QObject {
     std::mt19937 random(cycle.seed);
     const int delay_ms = std::uniform_int_distribution(0, 20)(random);
     results_ = std::uniform_int_distribution(0, TaskCount - 1)(random);
-    window.btnWork->installEventFilter(this);
+    ui::qt::Widget(*window.btnWork)->installEventFilter(this);
     connect(&poll_, &QTimer::timeout, this, &Closer::Poll);
     if (moment_ == Moment::kBeforeStart) {
       QTimer::singleShot(delay_ms, this, &Closer::Close);
@@ -70,12 +71,12 @@ class Closer : public QObject {
  private:
   void Press() {
     ++runs_;
-    window_.btnWork->click();
+    window_.btnWork->Click();
   }
 
   void Close() {
     poll_.stop();
-    window_.close();  // the last window: the event loop ends
+    ui::qt::Widget(window_)->close();  // the last window: the event loop ends
   }
 
   // During a run: closes once the run has shown enough results.
@@ -88,7 +89,7 @@ class Closer : public QObject {
 
   // The button is enabled again inside the call that shows the 20th result.
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::EnabledChange || !window_.btnWork->isEnabled())
+    if (event->type() != QEvent::EnabledChange || !window_.btnWork->Enabled())
       return false;
     if (moment_ == Moment::kAfterLastResult)
       Close();
@@ -180,15 +181,16 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "reported: %s\n", message.c_str());
   });
   Tripwires tripwires;
-  auto pump = std::make_unique<UiCallPump>();
-  auto window = std::make_unique<TFrmMain>();
+  auto pump = std::make_unique<ui::TUiCallPump>();
+  auto window = ui::TForm::CreateForm<TFrmMain>();
   WindowWatch watch(*window);
-  window->show();
+  window->Show();
   {
     Closer closer(*window, *cycle);
     application.exec();
   }
-  // The end of app.cpp's main: the window goes, and with it every worker; then the pump.
+  // The end of AppMain and of the entry's main: the window goes, and with it every worker; then
+  // the pump.
   window.reset();
   tripwires.WindowGone();
   tripwires.Stop();

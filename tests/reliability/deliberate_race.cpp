@@ -10,15 +10,15 @@
 #include <cstring>
 #include <thread>
 
-#include "qtglue/ui_call_pump.h"
 #include "runtime/tthread.h"
+#include "ui/toolkit.h"
 
 namespace {
 
 int shared_value = 0;  // unguarded on purpose
 
 void RaceWithAUiCall(QCoreApplication& application) {
-  UiCallPump pump;
+  ui::TUiCallPump pump;
   std::thread worker;
   QTimer::singleShot(0, [&worker] {
     worker = std::thread([] {

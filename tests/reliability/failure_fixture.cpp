@@ -6,12 +6,12 @@
 #include <stdexcept>
 
 #include "frm_main_probe.h"
-#include "qtglue/error_box.h"
 #include "runtime/error_report.h"
+#include "ui/toolkit.h"
 #include "watchdog.h"
 
 ErrorBoxes::ErrorBoxes() {
-  InstallErrorBox();
+  ui::InstallErrorBox();
   // The box runs an event loop of its own, in which this timer goes on.
   connect(&poll_, &QTimer::timeout, this, &ErrorBoxes::CloseShown);
   poll_.start(5);
@@ -46,7 +46,7 @@ void UnwritableCell::setData(int role, const QVariant& value) {
 }
 
 FailureFixture::FailureFixture()
-    : window_(std::make_unique<TFrmMain>()), watch_(std::make_unique<WindowWatch>(*window_)) {}
+    : window_(ui::TForm::CreateForm<TFrmMain>()), watch_(std::make_unique<WindowWatch>(*window_)) {}
 
 FailureFixture::~FailureFixture() {
   if (window_)

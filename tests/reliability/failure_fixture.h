@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "qtglue/string_grid.h"
-#include "qtglue/ui_call_pump.h"
 #include "uFrmMain.h"
+#include "ui/qt/qt_controls.h"
+#include "ui/toolkit.h"
 #include "window_watch.h"
 
 // The program's error report, a message box, closed as soon as it shows, its text kept. A box
@@ -76,13 +76,13 @@ class FailureFixture {
 
  private:
   ErrorBoxes boxes_;
-  UiCallPump pump_;
-  std::unique_ptr<TFrmMain> window_;
+  ui::TUiCallPump pump_;
+  ui::TFormPtr<TFrmMain> window_;
   std::unique_ptr<WindowWatch> watch_;  // outlives the window: Close destroys it first
 };
 
 template <class FailingCell>
 void FailureFixture::Replace(int col, int row) {
-  auto* grid = window_->sgNums;
+  auto* grid = ui::qt::Widget(*window_->sgNums);
   grid->setItem(row, col, new FailingCell(*grid->item(row, col)));  // the grid takes ownership
 }

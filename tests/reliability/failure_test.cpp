@@ -3,9 +3,6 @@
 // read or written, a Num text that is no number, a posted call that fails, and a random number
 // generator and a thread creation linked in place of the real ones. Each case checks what the
 // window does next.
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <atomic>
@@ -150,7 +147,7 @@ void FailureTest::handOutFails() {
   FailureFixture fixture;
   TFrmMain& window = fixture.Window();
   Inject(fixture, failure);
-  window.btnWork->click();
+  window.btnWork->Click();
 
   // Nobody clears the failed worker's gate: once the others are refused, it is the one armed.
   QTRY_VERIFY2_WITH_TIMEOUT(
@@ -179,8 +176,8 @@ void FailureTest::handOutFails() {
   std::sort(served.begin(), served.end());
   QCOMPARE(served, RowsBut(kFailingRow));
   QCOMPARE(Column(window, 2), ExpectedSums(window, kFailingRow));
-  QCOMPARE(window.lblProcess->text(), Progress(TaskCount - 1));
-  QVERIFY(!window.btnWork->isEnabled());
+  QCOMPARE(ui::qt::Widget(*window.lblProcess)->text(), Progress(TaskCount - 1));
+  QVERIFY(!window.btnWork->Enabled());
   QCOMPARE(fixture.Reports(), QStringList());
 
   fixture.Close();
@@ -204,13 +201,13 @@ void FailureTest::postedCallFails() {
         rt::TThread::Queue(nullptr, [] { throw std::runtime_error("the posted call failed"); });
     });
   }
-  window.btnWork->click();
+  window.btnWork->Click();
 
-  QTRY_VERIFY2_WITH_TIMEOUT(window.btnWork->isEnabled() && fixture.ArmedWorkers().empty(),
+  QTRY_VERIFY2_WITH_TIMEOUT(window.btnWork->Enabled() && fixture.ArmedWorkers().empty(),
                             "the run does not end", kWaitMs);
   QCOMPARE(fixture.Reports(), QStringList{"the posted call failed"});
   QCOMPARE(Column(window, 2), ExpectedSums(window));
-  const QStringList memo = window.memMsg->toPlainText().split(u'\n');
+  const QStringList memo = ui::qt::Widget(*window.memMsg)->toPlainText().split(u'\n');
   for (const QString& prefix : {QStringLiteral("N:"), QStringLiteral("N的累加和为:")}) {
     const auto lines = std::count_if(memo.begin(), memo.end(), [&prefix](const QString& line) {
       return line.startsWith(prefix);
@@ -237,8 +234,8 @@ void FailureTest::formCreateFails() {
   const QStringList nums = Column(window, 1);
   for (int row = 1; row <= TaskCount; ++row)
     QCOMPARE(nums[row - 1].isEmpty(), row >= kFailingNumber);
-  window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.Show();
+  QVERIFY(QTest::qWaitForWindowExposed(ui::qt::Widget(window)));
   CheckCallsAreServed();
 
   fixture.Close();
@@ -265,10 +262,10 @@ void FailureTest::workerNotCreated() {
   for (int i = 0; i < WorkerCount; ++i)
     QCOMPARE(fixture.Worker(i) != nullptr, i < failing);
 
-  window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&window));
-  window.btnWork->click();
-  QCOMPARE(window.lblProcess->text(), Progress(0));
+  window.Show();
+  QVERIFY(QTest::qWaitForWindowExposed(ui::qt::Widget(window)));
+  window.btnWork->Click();
+  QCOMPARE(ui::qt::Widget(*window.lblProcess)->text(), Progress(0));
   QCOMPARE(fixture.ArmedWorkers().size(), std::size_t(failing));
   CheckCallsAreServed();
 
@@ -284,11 +281,11 @@ void FailureTest::startCommandFails() {
   FailureFixture fixture;
   TFrmMain& window = fixture.Window();
   fixture.Replace<UnwritableCell>(2, kUnwritableRow);
-  window.btnWork->click();
+  window.btnWork->Click();
 
   QCOMPARE(fixture.Reports(), QStringList{"the cell cannot be written"});
-  QVERIFY(!window.btnWork->isEnabled());
-  QCOMPARE(window.lblProcess->text(), Progress(0));
+  QVERIFY(!window.btnWork->Enabled());
+  QCOMPARE(ui::qt::Widget(*window.lblProcess)->text(), Progress(0));
   QVERIFY(fixture.ArmedWorkers().empty());
   CheckCallsAreServed();
   QVERIFY(fixture.ArmedWorkers().empty());

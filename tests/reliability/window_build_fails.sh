@@ -6,5 +6,5 @@ output=$("$program" 2>&1)
 code=$?
 echo "$output"
 echo "exit code: $code"
-echo "$output" | grep -q "^error box: std::bad_alloc$" || { echo "no error box with the failure"; exit 1; }
+echo "$output" | grep -q "^error box: Resource TFrmMain not found$" || { echo "no error box with the failure"; exit 1; }
 [ "$code" -eq 1 ] || { echo "the exit code is not the program's own 1"; exit 1; }

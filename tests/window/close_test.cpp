@@ -2,7 +2,6 @@
 // stops, waits for and frees every worker, serves their last calls meanwhile, and leaves no call
 // behind that could reach it once it is gone.
 #include <QCoreApplication>
-#include <QPushButton>
 #include <QTest>
 #include <array>
 #include <map>
@@ -50,7 +49,7 @@ void FrmMainCloseTest::closing() {
   QTRY_VERIFY2_WITH_TIMEOUT(TFrmMainProbe::FininshedCount(fixture.Window()) >= results,
                             "the results do not come", 30000);
   if (results == TaskCount)
-    QTRY_VERIFY_WITH_TIMEOUT(fixture.Window().btnWork->isEnabled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.Window().btnWork->Enabled(), 30000);
 
   fixture.Close();
   CheckTeardown();

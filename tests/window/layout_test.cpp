@@ -11,10 +11,13 @@
 #include <optional>
 
 #include "frm_main_probe.h"
-#include "qtglue/string_grid.h"
 #include "run_checks.h"
+#include "ui/qt/qt_controls.h"
 
 namespace {
+
+using GridWidget = ui::qt::TStringGridWidget;
+using ui::qt::Widget;
 
 struct NamedControl {
   const char* name;
@@ -23,11 +26,11 @@ struct NamedControl {
 
 // In the order of creation.
 std::array<NamedControl, 5> Controls(TFrmMain& window) {
-  return {{{"lblProcess", window.lblProcess},
-           {"memMsg", window.memMsg},
-           {"memInfo", window.memInfo},
-           {"sgNums", window.sgNums},
-           {"btnWork", window.btnWork}}};
+  return {{{"lblProcess", Widget(*window.lblProcess)},
+           {"memMsg", Widget(*window.memMsg)},
+           {"memInfo", Widget(*window.memInfo)},
+           {"sgNums", Widget(*window.sgNums)},
+           {"btnWork", Widget(*window.btnWork)}}};
 }
 
 QString NameOf(TFrmMain& window, const QWidget* widget) {
@@ -38,11 +41,11 @@ QString NameOf(TFrmMain& window, const QWidget* widget) {
   return widget ? widget->metaObject()->className() : QStringLiteral("nothing");
 }
 
-QPoint CellCenter(const TStringGrid& grid, int col, int row) {
+QPoint CellCenter(const GridWidget& grid, int col, int row) {
   return grid.visualItemRect(grid.item(row, col)).center();
 }
 
-QPoint CurrentCell(const TStringGrid& grid) {
+QPoint CurrentCell(const GridWidget& grid) {
   return {grid.currentColumn(), grid.currentRow()};
 }
 
@@ -60,7 +63,7 @@ QRect InkBox(const QImage& image, const QRect& cell) {
   return ink;
 }
 
-bool AnEditorIsOpen(const TStringGrid& grid) {
+bool AnEditorIsOpen(const GridWidget& grid) {
   for (const QLineEdit* editor : grid.findChildren<QLineEdit*>()) {
     if (editor->isVisible())
       return true;
@@ -117,8 +120,8 @@ void FrmMainLayoutTest::startUp() {
   }
   QCOMPARE(Column(window, 2), QStringList(TaskCount, QString()));
 
-  QCOMPARE(window.lblProcess->text(), QStringLiteral("lblProcess"));
-  QVERIFY(window.btnWork->isEnabled());
+  QCOMPARE(Widget(*window.lblProcess)->text(), QStringLiteral("lblProcess"));
+  QVERIFY(Widget(*window.btnWork)->isEnabled());
   for (int i = 0; i < WorkerCount; ++i) {
     QVERIFY2(fixture_->Worker(i), "a worker missing");
     QVERIFY2(!fixture_->Worker(i)->AllowedCount, "a worker armed before the start command");
@@ -131,10 +134,10 @@ void FrmMainLayoutTest::startUp() {
 // ones, and none covers another.
 void FrmMainLayoutTest::frame() {
   TFrmMain& window = Window();
-  QCOMPARE(window.windowTitle(), QStringLiteral("FrmMain Calvendra"));
-  QCOMPARE(window.size(), QSize(680, 613));
+  QCOMPARE(Widget(window)->windowTitle(), QStringLiteral("FrmMain Calvendra"));
+  QCOMPARE(Widget(window)->size(), QSize(680, 613));
   QStringList children;
-  for (const QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+  for (const QWidget* child : Widget(window)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     children << NameOf(window, child);
   QCOMPARE(children, QStringList({"lblProcess", "memMsg", "memInfo", "sgNums", "btnWork"}));
   const auto controls = Controls(window);
@@ -167,7 +170,7 @@ void FrmMainLayoutTest::controls() {
       control = named.widget;
   }
   QVERIFY2(control, "the member is not set");
-  QCOMPARE(control->parentWidget(), &Window());
+  QCOMPARE(control->parentWidget(), Widget(Window()));
   QCOMPARE(control->pos(), place);
   QCOMPARE(control->size(), size.isValid() ? size : control->sizeHint());
   QVERIFY(control->isVisible());
@@ -178,37 +181,37 @@ void FrmMainLayoutTest::controls() {
 
 void FrmMainLayoutTest::texts() {
   TFrmMain& window = Window();
-  QCOMPARE(window.memMsg->toPlainText(), QStringLiteral("memMsg"));
-  QCOMPARE(window.memInfo->toPlainText().split(u'\n'),
+  QCOMPARE(Widget(*window.memMsg)->toPlainText(), QStringLiteral("memMsg"));
+  QCOMPARE(Widget(*window.memInfo)->toPlainText().split(u'\n'),
            QStringList({"memInfo", "Calvendra by Morrowick", "",
                         "1.本节006基础上，用一个线程数组(线程池)来处", "理任务", "",
                         "2.Ostrel 新版临界区(lock)的简洁写法", "", "3.显示任务进度", "",
                         "3.需要的私M"}));
-  QCOMPARE(window.btnWork->text(), QStringLiteral("测试"));
+  QCOMPARE(Widget(*window.btnWork)->text(), QStringLiteral("测试"));
 }
 
 // The focus starts in memMsg and Tab moves it round the controls; the label is passed over, and
 // neither a memo nor the grid keeps the Tab for itself.
 void FrmMainLayoutTest::tabOrder() {
   TFrmMain& window = Window();
-  window.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&window));
+  Widget(window)->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(Widget(window)));
   QStringList focus{NameOf(window, QApplication::focusWidget())};
   for (int i = 0; i < 4; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     focus << NameOf(window, QApplication::focusWidget());
   }
   QCOMPARE(focus, QStringList({"memMsg", "memInfo", "sgNums", "btnWork", "memMsg"}));
-  QCOMPARE(window.memMsg->toPlainText(), QStringLiteral("memMsg"));
-  QCOMPARE(window.memInfo->toPlainText().split(u'\n').size(), 11);
-  QCOMPARE(window.sgNums->currentColumn(), 1);
-  QCOMPARE(window.sgNums->currentRow(), 1);
+  QCOMPARE(Widget(*window.memMsg)->toPlainText(), QStringLiteral("memMsg"));
+  QCOMPARE(Widget(*window.memInfo)->toPlainText().split(u'\n').size(), 11);
+  QCOMPARE(Widget(*window.sgNums)->currentColumn(), 1);
+  QCOMPARE(Widget(*window.sgNums)->currentRow(), 1);
 }
 
 // Cells of 64 x 24 with 1-pixel lines, each line drawn in the section it closes; the whole table
 // shows without scrolling, and the first Num cell is current.
 void FrmMainLayoutTest::grid() {
-  const TStringGrid& grid = *Window().sgNums;
+  const GridWidget& grid = *Widget(*Window().sgNums);
   QCOMPARE(grid.RowCount(), TaskCount + 1);
   QCOMPARE(grid.ColCount(), 3);
   for (int col = 0; col < grid.ColCount(); ++col)
@@ -223,7 +226,7 @@ void FrmMainLayoutTest::grid() {
 
 // The fixed row and column never join a selection; normal cells are selected as a range.
 void FrmMainLayoutTest::gridSelection() {
-  TStringGrid& grid = *Window().sgNums;
+  GridWidget& grid = *Widget(*Window().sgNums);
   QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
   const auto all = grid.selectedItems();
   QCOMPARE(all.size(), TaskCount * 2);
@@ -286,7 +289,7 @@ void FrmMainLayoutTest::gridKeys() {
   QFETCH(int, key);
   QFETCH(Qt::KeyboardModifiers, modifiers);
   QFETCH(QPoint, to);
-  TStringGrid& grid = *Window().sgNums;
+  GridWidget& grid = *Widget(*Window().sgNums);
   grid.SetCells(1, TaskCount, u"567");  // where Qt's search would go for a 5; "Num" for an N
   grid.setFocus();
   grid.setCurrentCell(from.y(), from.x());
@@ -309,22 +312,22 @@ void FrmMainLayoutTest::gridTextPlace_data() {
 // border.
 void FrmMainLayoutTest::gridTextPlace() {
   QFETCH(QPoint, cell);
-  TStringGrid& grid = *Window().sgNums;
+  GridWidget& grid = *Widget(*Window().sgNums);
   QCOMPARE(grid.frameWidth(), 1);
   QCOMPARE(grid.frameShadow(), QFrame::Plain);
 
   const QImage image = grid.viewport()->grab().toImage();
   const QRect place = grid.visualItemRect(grid.item(cell.y(), cell.x()));
-  QCOMPARE(place.size(), QSize(TStringGrid::kColWidth, TStringGrid::kRowHeight));
+  QCOMPARE(place.size(), QSize(GridWidget::kColWidth, GridWidget::kRowHeight));
   const QRect ink = InkBox(image, place);
   QVERIFY2(!ink.isEmpty(), "the cell shows no text");
 
   const QString text = QString::fromStdU16String(grid.Cells(cell.x(), cell.y()));
   const QFontMetrics metrics(grid.font());
-  const int start = TStringGrid::kTextIndent + metrics.leftBearing(text.front());
+  const int start = GridWidget::kTextIndent + metrics.leftBearing(text.front());
   QVERIFY2(qAbs(ink.left() - start) <= 1,
            qPrintable(QStringLiteral("the text starts at %1, not %2").arg(ink.left()).arg(start)));
-  const int top = (TStringGrid::kRowHeight - metrics.height()) / 2;
+  const int top = (GridWidget::kRowHeight - metrics.height()) / 2;
   QVERIFY2(ink.top() >= top && ink.bottom() < top + metrics.height(),
            qPrintable(QStringLiteral("the text spans rows %1 to %2, outside its line box at %3")
                           .arg(ink.top())
@@ -347,7 +350,7 @@ void FrmMainLayoutTest::gridNotEditable_data() {
 void FrmMainLayoutTest::gridNotEditable() {
   QFETCH(int, col);
   QFETCH(int, row);
-  TStringGrid& grid = *Window().sgNums;
+  GridWidget& grid = *Widget(*Window().sgNums);
   const QString text = QString::fromStdU16String(grid.Cells(col, row));
   QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellCenter(grid, col, row));
   QVERIFY2(!AnEditorIsOpen(grid), "a double click opened an editor");
@@ -372,14 +375,15 @@ void FrmMainLayoutTest::resizing() {
   QList<QRect> places;
   for (const NamedControl& control : Controls(window))
     places << control.widget->geometry();
-  const QSize before = window.size();
+  QWidget& frame = *Widget(window);
+  const QSize before = frame.size();
   if (size.isValid())
-    window.resize(size);
+    frame.resize(size);
   else
-    window.showMaximized();
-  QTRY_VERIFY2(window.size() != before, "the window keeps its size");
+    frame.showMaximized();
+  QTRY_VERIFY2(frame.size() != before, "the window keeps its size");
   if (size.isValid())
-    QCOMPARE(window.size(), size);
+    QCOMPARE(frame.size(), size);
   QCoreApplication::processEvents();
   QList<QRect> after;
   for (const NamedControl& control : Controls(window))

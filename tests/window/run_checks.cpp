@@ -10,7 +10,7 @@
 #include <map>
 
 #include "frm_main_probe.h"
-#include "qtglue/string_grid.h"
+#include "ui/qt/qt_controls.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ QStringList Column(TFrmMain& window, int col) {
 
 void CheckJustStarted(WindowFixture& fixture, std::size_t run) {
   TFrmMain& window = fixture.Window();
-  QVERIFY(!window.btnWork->isEnabled());
-  QCOMPARE(window.lblProcess->text(), Progress(0));
+  QVERIFY(!window.btnWork->Enabled());
+  QCOMPARE(ui::qt::Widget(*window.lblProcess)->text(), Progress(0));
   QCOMPARE(Column(window, 2), QStringList(TaskCount, QString()));
   QCOMPARE(TFrmMainProbe::FininshedCount(window), 0);
   QCOMPARE(fixture.Watch().Runs().size(), run + 1);
@@ -61,7 +61,7 @@ void CheckJustStarted(WindowFixture& fixture, std::size_t run) {
 }
 
 void WaitForRunEnd(WindowFixture& fixture) {
-  QTRY_VERIFY2_WITH_TIMEOUT(fixture.Window().btnWork->isEnabled(),
+  QTRY_VERIFY2_WITH_TIMEOUT(fixture.Window().btnWork->Enabled(),
                             "the run does not end: the button stays disabled", kRunLimitMs);
   QTRY_VERIFY2_WITH_TIMEOUT(fixture.AllWorkersIdle(),
                             "a worker stays armed after the last row was handed out", kRunLimitMs);
@@ -104,15 +104,16 @@ void CheckRun(WindowFixture& fixture, std::size_t run) {
   for (const QString& num : nums)
     sums << SumText(num);
   QCOMPARE(Column(window, 2), sums);
-  QCOMPARE(window.lblProcess->text(), Progress(TaskCount));
-  QCOMPARE(window.lblProcess->size(), window.lblProcess->sizeHint());  // the text is not cut off
+  QCOMPARE(ui::qt::Widget(*window.lblProcess)->text(), Progress(TaskCount));
+  QCOMPARE(ui::qt::Widget(*window.lblProcess)->size(),
+           ui::qt::Widget(*window.lblProcess)->sizeHint());  // the text is not cut off
   QCOMPARE(seen.button, QStringList({"disabled after 0 results", "enabled after 20 results"}));
 }
 
 void CheckMessages(WindowFixture& fixture) {
   TFrmMain& window = fixture.Window();
   const auto& runs = fixture.Watch().Runs();
-  QStringList lines = window.memMsg->toPlainText().split(u'\n');
+  QStringList lines = ui::qt::Widget(*window.memMsg)->toPlainText().split(u'\n');
   QCOMPARE(lines.takeFirst(), QStringLiteral("memMsg"));
   QCOMPARE(lines.size(), static_cast<qsizetype>(2 * TaskCount * runs.size()));
 

@@ -1,12 +1,12 @@
 // Runs of the real window on the fast clock: every pause of the workers is a few microseconds, so
 // a run takes a fraction of a second.
 #include <QLabel>
-#include <QPushButton>
 #include <QTest>
 #include <optional>
 
 #include "frm_main_probe.h"
 #include "run_checks.h"
+#include "ui/qt/qt_controls.h"
 
 class FrmMainRunTest : public QObject {
   Q_OBJECT
@@ -41,7 +41,7 @@ void FrmMainRunTest::secondRunOnSameNumbers() {
   WindowFixture& fixture = *fixture_;
   TFrmMain& window = fixture.Window();
   fixture.Start();
-  QTRY_VERIFY2_WITH_TIMEOUT(window.btnWork->isEnabled(), "the first run does not end", 30000);
+  QTRY_VERIFY2_WITH_TIMEOUT(window.btnWork->Enabled(), "the first run does not end", 30000);
   if (waitForIdleWorkers)
     QTRY_VERIFY2_WITH_TIMEOUT(fixture.AllWorkersIdle(), "a worker stays armed", 30000);
   const QStringList nums = Column(window, 1);
@@ -72,13 +72,13 @@ void FrmMainRunTest::buttonCannotRestartARun() {
   TFrmMain& window = fixture.Window();
   fixture.Start();
   QTRY_VERIFY2_WITH_TIMEOUT(TFrmMainProbe::FininshedCount(window) >= 5, "no results come", 30000);
-  QVERIFY(!window.btnWork->isEnabled());
-  const QString progress = window.lblProcess->text();
+  QVERIFY(!window.btnWork->Enabled());
+  const QString progress = ui::qt::Widget(*window.lblProcess)->text();
   const QStringList sums = Column(window, 2);
   const std::int32_t cur_row = TFrmMainProbe::CurRow(window);
 
   fixture.PressButton();
-  QCOMPARE(window.lblProcess->text(), progress);
+  QCOMPARE(ui::qt::Widget(*window.lblProcess)->text(), progress);
   QCOMPARE(Column(window, 2), sums);
   QVERIFY2(TFrmMainProbe::CurRow(window) >= cur_row, "the hand-out started over");
 

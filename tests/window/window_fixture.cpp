@@ -5,12 +5,13 @@
 #include <chrono>
 
 #include "frm_main_probe.h"
+#include "ui/qt/qt_controls.h"
 #include "watchdog.h"
 
 WindowFixture::WindowFixture()
-    : pump_(std::make_unique<UiCallPump>()), window_(std::make_unique<TFrmMain>()) {
+    : pump_(std::make_unique<ui::TUiCallPump>()), window_(ui::TForm::CreateForm<TFrmMain>()) {
   watch_ = std::make_unique<WindowWatch>(*window_);
-  window_->show();
+  window_->Show();
 }
 
 WindowFixture::~WindowFixture() {
@@ -37,7 +38,7 @@ void WindowFixture::Start() {
 }
 
 void WindowFixture::PressButton() {
-  QTest::mouseClick(window_->btnWork, Qt::LeftButton);
+  QTest::mouseClick(ui::qt::Widget(*window_->btnWork), Qt::LeftButton);
 }
 
 void WindowFixture::Close() {

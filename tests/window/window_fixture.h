@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "qtglue/ui_call_pump.h"
 #include "uFrmMain.h"
+#include "ui/toolkit.h"
 #include "window_watch.h"
 
 // One main window as the program has it, for one test: the pump that serves the workers' calls
@@ -36,7 +36,7 @@ class WindowFixture {
   void DropPump();
 
  private:
-  std::unique_ptr<UiCallPump> pump_;
+  std::unique_ptr<ui::TUiCallPump> pump_;
   std::unique_ptr<WindowWatch> watch_;
-  std::unique_ptr<TFrmMain> window_;  // last, so destroyed first: the watch outlives it
+  ui::TFormPtr<TFrmMain> window_;  // last, so destroyed first: the watch outlives it
 };

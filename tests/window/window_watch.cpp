@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "frm_main_probe.h"
-#include "qtglue/string_grid.h"
+#include "ui/qt/qt_controls.h"
 
 WindowWatch::WindowWatch(TFrmMain& window) : window_(window) {
   for (int i = 0; i < WorkerCount; ++i) {
@@ -21,8 +21,9 @@ WindowWatch::WindowWatch(TFrmMain& window) : window_(window) {
           OnCountAction(i, Sender, ACountAction);
         });
   }
-  connect(window.sgNums, &QTableWidget::itemChanged, this, &WindowWatch::OnCellChanged);
-  window.btnWork->installEventFilter(this);
+  connect(ui::qt::Widget(*window.sgNums), &QTableWidget::itemChanged, this,
+          &WindowWatch::OnCellChanged);
+  ui::qt::Widget(*window.btnWork)->installEventFilter(this);
 }
 
 void WindowWatch::StartRun() {
@@ -68,13 +69,14 @@ void WindowWatch::OnCellChanged(const QTableWidgetItem* cell) {
   if (cell->column() != 2 || cell->row() == 0 || cell->text().isEmpty())
     return;  // not a result: the table being filled or the Sum column being emptied
   const QString sum_line = QStringLiteral("N的累加和为:") + cell->text();
-  const auto memo = window_.memMsg->toPlainText().split(u'\n');
-  CurrentRun().shown.push_back({cell->row(), cell->text(), window_.lblProcess->text(),
+  const auto memo = ui::qt::Widget(*window_.memMsg)->toPlainText().split(u'\n');
+  CurrentRun().shown.push_back({cell->row(), cell->text(),
+                                ui::qt::Widget(*window_.lblProcess)->text(),
                                 static_cast<int>(memo.count(sum_line))});
 }
 
-// Also sees the button's last events while the window is destroyed, when only its QWidget part
-// is left: hence no use of window_ here.
+// Also sees the button's last events while the window is destroyed, when only its widget is
+// left: hence no use of window_ here.
 bool WindowWatch::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::EnabledChange) {
     Run& run = CurrentRun();
@@ -87,7 +89,7 @@ bool WindowWatch::eventFilter(QObject* watched, QEvent* event) {
 
 // The UI thread, while the window frees one of its workers.
 void WindowWatch::OnFreed(int worker) {
-  Freeing freeing{worker, 0, 0, window_.isVisible()};
+  Freeing freeing{worker, 0, 0, window_.Visible()};
   for (int i = 0; i < WorkerCount; ++i) {
     if (const TCountThread* held = TFrmMainProbe::Worker(window_, i)) {
       ++freeing.still_held;

@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+namespace ui::qt {
+
 namespace {
 
 // Draws a cell's text on one line, kTextIndent pixels from the cell's left edge and centred
@@ -30,14 +32,15 @@ class CellDelegate : public QStyledItemDelegate {
     painter->save();
     painter->setFont(cell.font);
     painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(cell.rect.left() + TStringGrid::kTextIndent, top + metrics.ascent(), text);
+    painter->drawText(cell.rect.left() + TStringGridWidget::kTextIndent, top + metrics.ascent(),
+                      text);
     painter->restore();
   }
 };
 
 }  // namespace
 
-TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
+TStringGridWidget::TStringGridWidget(QWidget* parent) : QTableWidget(parent) {
   // The grid draws its own fixed row and column as cells, so Qt's headers stay hidden.
   horizontalHeader()->hide();
   verticalHeader()->hide();
@@ -58,29 +61,31 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
   setLineWidth(1);
 }
 
-void TStringGrid::SetRowCount(int count) {
+void TStringGridWidget::SetRowCount(int count) {
   setRowCount(count);
   FillNewCells();
+  MakeFirstNormalCellCurrent();
 }
 
-void TStringGrid::SetColCount(int count) {
+void TStringGridWidget::SetColCount(int count) {
   setColumnCount(count);
   FillNewCells();
+  MakeFirstNormalCellCurrent();
 }
 
-rt::String TStringGrid::Cells(int col, int row) const {
+rt::String TStringGridWidget::Cells(int col, int row) const {
   const QTableWidgetItem* cell = item(row, col);
   return cell ? cell->text().toStdU16String() : rt::String();
 }
 
-void TStringGrid::SetCells(int col, int row, const rt::String& text) {
+void TStringGridWidget::SetCells(int col, int row, const rt::String& text) {
   if (QTableWidgetItem* cell = item(row, col))
     cell->setText(QString::fromStdU16String(text));
 }
 
 // Every key moves the current cell as Qt would, and then back into the normal cells: Home,
 // Ctrl+Home and Up from the first row would otherwise land on a fixed one.
-QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+QModelIndex TStringGridWidget::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
   const QModelIndex target = QTableWidget::moveCursor(action, modifiers);
   if (!target.isValid() || rowCount() < 2 || columnCount() < 2)
     return target;
@@ -89,28 +94,28 @@ QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers m
 
 // A press, a drag or a double click on a fixed cell does nothing: the current cell and the
 // selection stay among the normal cells.
-void TStringGrid::mousePressEvent(QMouseEvent* event) {
+void TStringGridWidget::mousePressEvent(QMouseEvent* event) {
   if (!OnFixedCell(event))
     QTableWidget::mousePressEvent(event);
 }
 
-void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
+void TStringGridWidget::mouseMoveEvent(QMouseEvent* event) {
   if (!OnFixedCell(event))
     QTableWidget::mouseMoveEvent(event);
 }
 
-void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+void TStringGridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   if (!OnFixedCell(event))
     QTableWidget::mouseDoubleClickEvent(event);
 }
 
-bool TStringGrid::OnFixedCell(const QMouseEvent* event) const {
+bool TStringGridWidget::OnFixedCell(const QMouseEvent* event) const {
   const QModelIndex cell = indexAt(event->position().toPoint());
   return cell.isValid() && IsFixed(cell.column(), cell.row());
 }
 
 // Gives every cell an item, with the flags and colour that its place in the grid calls for.
-void TStringGrid::FillNewCells() {
+void TStringGridWidget::FillNewCells() {
   for (int row = 0; row < rowCount(); ++row) {
     for (int col = 0; col < columnCount(); ++col) {
       if (item(row, col))
@@ -124,3 +129,12 @@ void TStringGrid::FillNewCells() {
     }
   }
 }
+
+// The focus, or a key, would otherwise make Qt pick a current cell of its own on the first
+// occasion; the grid starts where a user would begin, on its first normal cell.
+void TStringGridWidget::MakeFirstNormalCellCurrent() {
+  if (rowCount() >= 2 && columnCount() >= 2 && !currentIndex().isValid())
+    setCurrentCell(1, 1);
+}
+
+}  // namespace ui::qt

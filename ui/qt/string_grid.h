@@ -4,11 +4,14 @@
 
 #include "runtime/conversions.h"
 
-// A grid of text cells addressed by (column, row), whose first row and first column are fixed:
-// painted like headers, and never current nor selected, by mouse or by key. No cell can be edited
-// by the user, and typing neither edits nor moves the current cell; normal cells can be selected
-// as a range, and Tab leaves the grid. UI thread only.
-class TStringGrid : public QTableWidget {
+namespace ui::qt {
+
+// The widget behind a ui::TStringGrid (controls.cpp adapts it to that class): a grid of text cells
+// addressed by (column, row), whose first row and first column are fixed: painted like headers, and
+// never current nor selected, by mouse or by key. No cell can be edited by the user, and typing
+// neither edits nor moves the current cell; normal cells can be selected as a range, and Tab leaves
+// the grid. UI thread only.
+class TStringGridWidget : public QTableWidget {
  public:
   static constexpr int kColWidth = 64;
   static constexpr int kRowHeight = 24;
@@ -16,10 +19,12 @@ class TStringGrid : public QTableWidget {
   // Where a cell's text starts, from the cell's left edge.
   static constexpr int kTextIndent = 6;
 
-  explicit TStringGrid(QWidget* parent);
+  explicit TStringGridWidget(QWidget* parent);
 
   int RowCount() const { return rowCount(); }
   int ColCount() const { return columnCount(); }
+  // Once the grid has a normal cell and no current cell yet, its first normal cell, (1, 1),
+  // becomes current.
   void SetRowCount(int count);
   void SetColCount(int count);
 
@@ -38,5 +43,8 @@ class TStringGrid : public QTableWidget {
 
  private:
   void FillNewCells();
+  void MakeFirstNormalCellCurrent();
   bool OnFixedCell(const QMouseEvent* event) const;
 };
+
+}  // namespace ui::qt

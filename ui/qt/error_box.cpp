@@ -1,9 +1,11 @@
-#include "error_box.h"
-
+// The program's error report on Qt: a message box with the failure's text.
 #include <QApplication>
 #include <QMessageBox>
 
 #include "runtime/error_report.h"
+#include "ui/toolkit.h"
+
+namespace ui {
 
 void InstallErrorBox() {
   rt::SetErrorReport([](const std::string& message) {
@@ -12,10 +14,4 @@ void InstallErrorBox() {
   });
 }
 
-void RunReported(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (...) {
-    rt::ReportError(std::current_exception());
-  }
-}
+}  // namespace ui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What a test of the toolkit-neutral window needs from the toolkit, as a user's hands: the
+// message loop run for a while, the error box answered, a modal loop. Each toolkit implements it
+// in its own folder (ui/qt/test_driver.cpp, ui/win32/test_driver.cpp). UI thread (the test's main
+// thread) only.
+namespace toolkit_driver {
+
+// What a test program needs before it makes a window (the application object of the toolkit),
+// made once in main, before the tests run.
+class TTestApplication {
+ public:
+  TTestApplication(int& argc, char** argv);
+  ~TTestApplication();
+  TTestApplication(const TTestApplication&) = delete;
+  TTestApplication& operator=(const TTestApplication&) = delete;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
+
+// Runs the message loop (input, painting, the calls onto the UI thread) until `done()` holds or
+// `timeout` has passed; returns whether `done()` held.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// Runs the message loop for `time`.
+void PumpFor(std::chrono::milliseconds time);
+
+// The program's error report, the toolkit's message box, answered as soon as it shows, with its
+// text kept. While one of these exists, every error box is answered; afterwards reports go back to
+// the error stream.
+class TErrorBoxes {
+ public:
+  TErrorBoxes();
+  ~TErrorBoxes();
+  TErrorBoxes(const TErrorBoxes&) = delete;
+  TErrorBoxes& operator=(const TErrorBoxes&) = delete;
+
+  // UTF-8, in the order the boxes showed.
+  std::vector<std::string> Texts() const;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
+
+// Opens a modal loop of the toolkit's own (a message box that nobody answers) and keeps it open
+// until `done()` holds or `timeout` has passed, then closes it; returns whether `done()` held.
+// While it runs, only what the toolkit's modal loop dispatches is served.
+bool InModalLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+}  // namespace toolkit_driver

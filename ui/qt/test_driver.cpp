@@ -1,0 +1,105 @@
+// The test driver (tests/support/toolkit_driver.h) on Qt.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "runtime/error_report.h"
+#include "tests/support/toolkit_driver.h"
+#include "ui/toolkit.h"
+
+namespace toolkit_driver {
+
+namespace {
+
+// Marks the box that InModalLoopUntil opens, which the error boxes' answerer leaves alone.
+constexpr char kModalLoopBox[] = "toolkit_driver_modal_loop";
+
+}  // namespace
+
+struct TTestApplication::TState {
+  TState(int& argc, char** argv) : application(argc, argv) {}
+  QApplication application;
+};
+
+TTestApplication::TTestApplication(int& argc, char** argv)
+    : state_(std::make_unique<TState>(argc, argv)) {}
+
+TTestApplication::~TTestApplication() = default;
+
+// A loop of its own, looked at every millisecond, sleeps in between.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  if (done())
+    return true;
+  const QDeadlineTimer deadline(timeout);
+  QEventLoop loop;
+  bool held = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    held = done();
+    if (held || deadline.hasExpired())
+      loop.quit();
+  });
+  poll.start(1);
+  loop.exec();
+  return held;
+}
+
+void PumpFor(std::chrono::milliseconds time) {
+  QEventLoop loop;
+  QTimer::singleShot(time, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The box runs an event loop of its own, in which the poll timer goes on.
+struct TErrorBoxes::TState {
+  QTimer poll;
+  std::vector<std::string> texts;
+
+  void AnswerShown() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || box->property(kModalLoopBox).toBool())
+      return;
+    texts.push_back(box->text().toStdString());
+    box->done(QMessageBox::Ok);
+  }
+};
+
+TErrorBoxes::TErrorBoxes() : state_(std::make_unique<TState>()) {
+  ui::InstallErrorBox();
+  QObject::connect(&state_->poll, &QTimer::timeout,
+                   [state = state_.get()] { state->AnswerShown(); });
+  state_->poll.start(5);
+}
+
+TErrorBoxes::~TErrorBoxes() {
+  rt::SetErrorReport(nullptr);
+}
+
+std::vector<std::string> TErrorBoxes::Texts() const {
+  return state_->texts;
+}
+
+bool InModalLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const QDeadlineTimer deadline(timeout);
+  QMessageBox box(QMessageBox::Information, QStringLiteral("toolkit_driver"),
+                  QStringLiteral("A modal loop that nobody answers"));
+  box.setProperty(kModalLoopBox, true);
+  // The box's own loop, not the caller's, serves whatever comes while it is open; the timer
+  // goes on in it.
+  bool held = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!box.isVisible())
+      return;  // not open yet, or already being closed
+    held = done();
+    if (held || deadline.hasExpired())
+      box.done(QMessageBox::Ok);
+  });
+  poll.start(1);
+  box.exec();
+  return held;
+}
+
+}  // namespace toolkit_driver
