@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,16 +11,29 @@
 
 // A one-shot flag that one thread raises and another awaits. Like every wait here that cannot
 // time out by itself, the await is bounded by the watchdog of the tests' main (test_main).
+//
+// A mutex and a condition variable, not std::atomic::wait: where the standard library has no
+// futex (MinGW-w64's GCC 12, for Windows), its atomic wait reads the value before it takes its
+// lock and its notify takes none, so a raise that falls in between is lost and the await sleeps
+// for ever.
 class Signal {
  public:
   void Raise() {
-    raised_ = true;
-    raised_.notify_all();
+    {
+      std::lock_guard lock(mutex_);
+      raised_ = true;
+    }
+    changed_.notify_all();
   }
-  void Await() const { raised_.wait(false); }
+  void Await() const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return raised_; });
+  }
 
  private:
-  std::atomic<bool> raised_{false};
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  bool raised_ = false;  // guarded by mutex_
 };
 
 // The test's main thread plays the UI thread. UiCalls is one list for the whole process, so each
