@@ -1,6 +1,8 @@
 #!/usr/bin/python3
-"""The Windows resources, compiled from res/calvendra.rc as the Windows build compiles them and
-read back field by field from a PE image by a reader of its own (pefile), not by the compiler."""
+"""The Windows resources, read back field by field from a PE image by a reader of its own (pefile),
+not by the compiler: from res/calvendra.rc compiled as the Windows build compiles it or, given the
+path of a built program as the argument, from that program itself, which must also be a GUI program
+that needs no DLL but the system's own."""
 
 import os
 import shutil
@@ -25,6 +27,13 @@ RES = Path(os.environ["SOURCE_DIR"]) / "res"
 TOOLS = "x86_64-w64-mingw32-"
 US_ENGLISH = 0x0409
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
+# What every Windows has. Anything else, such as the compiler's own run-time DLLs, would have to be
+# shipped beside the program.
+SYSTEM_DLLS = {
+    "comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll", "user32.dll",
+    "uxtheme.dll", "winmm.dll",
+}
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
 
@@ -57,11 +66,23 @@ def resources_of(pe):
 
 
 class WindowsResources(unittest.TestCase):
+    built_program = None  # the program's path, when one is given
+
     @classmethod
     def setUpClass(cls):
-        with tempfile.TemporaryDirectory() as folder:
-            cls.pe = compile_to_image(Path(folder))
+        if cls.built_program:
+            cls.pe = pefile.PE(data=cls.built_program.read_bytes())
+        else:
+            with tempfile.TemporaryDirectory() as folder:
+                cls.pe = compile_to_image(Path(folder))
         cls.resources = resources_of(cls.pe)
+
+    def test_built_program_is_a_gui_program_that_needs_only_system_dlls(self):
+        if not self.built_program:
+            self.skipTest("no built program given")
+        self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI)
+        imported = {entry.dll.decode().lower() for entry in self.pe.DIRECTORY_ENTRY_IMPORT}
+        self.assertLessEqual(imported, SYSTEM_DLLS)
 
     def test_carries_the_manifest_the_version_record_and_the_icon_and_nothing_else(self):
         self.assertEqual(
@@ -145,4 +166,6 @@ class WindowsResources(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        WindowsResources.built_program = Path(sys.argv.pop(1))
     unittest.main()

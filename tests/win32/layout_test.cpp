@@ -1,0 +1,130 @@
+// The main window as the system has it: its caption, its client area, where each control stands
+// and what it shows, and the common controls it was made with.
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "native_window.h"
+
+namespace ui {
+void PrintTo(const TBounds& bounds, std::ostream* out) {
+  *out << "{" << bounds.Left << ", " << bounds.Top << ", " << bounds.Width << " x " << bounds.Height
+       << "}";
+}
+}  // namespace ui
+
+namespace {
+
+class Win32Layout : public testing::Test {
+ protected:
+  NativeWindow window_;
+};
+
+TEST_F(Win32Layout, windowHasItsCaptionAndClientArea) {
+  EXPECT_EQ(TextOf(window_.Handle()), L"FrmMain Calvendra");
+  RECT client{};
+  GetClientRect(window_.Handle(), &client);
+  EXPECT_EQ(client.right, 680);
+  EXPECT_EQ(client.bottom, 613);
+}
+
+TEST_F(Win32Layout, controlsStandAtTheirPlaces) {
+  const struct {
+    const char* name;
+    HWND control;
+    ui::TBounds bounds;
+  } cases[] = {
+      {"memMsg", window_.memMsg(), {399, 256, 273, 321}},
+      {"memInfo", window_.memInfo(), {399, 64, 273, 174}},
+      {"sgNums", window_.sgNums(), {8, 8, 385, 569}},
+      {"btnWork", window_.btnWork(), {472, 24, 75, 25}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.control, nullptr) << c.name << " not found";
+    EXPECT_EQ(PlaceInParent(c.control), c.bounds) << c.name;
+  }
+  // The label's size follows its text; its place is fixed.
+  ASSERT_NE(window_.lblProcess(), nullptr);
+  const ui::TBounds label = PlaceInParent(window_.lblProcess());
+  EXPECT_EQ(label.Left, 16);
+  EXPECT_EQ(label.Top, 592);
+}
+
+std::vector<std::wstring> Lines(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+TEST_F(Win32Layout, memosShowTheirLines) {
+  const std::vector<std::wstring> info = {
+      L"memInfo",
+      L"Calvendra by Morrowick",
+      L"",
+      L"1.本节006基础上，用一个线程数组(线程池)来处",
+      L"理任务",
+      L"",
+      L"2.Ostrel 新版临界区(lock)的简洁写法",
+      L"",
+      L"3.显示任务进度",
+      L"",
+      L"3.需要的私M",
+  };
+  EXPECT_EQ(Lines(TextOf(window_.memInfo())), info);
+  EXPECT_EQ(Lines(TextOf(window_.memMsg())), std::vector<std::wstring>{L"memMsg"});
+  EXPECT_EQ(TextOf(window_.btnWork()), L"测试");
+}
+
+// The extent of `text` in the control's own font, as the system measures it.
+SIZE TextExtent(HWND control, const std::wstring& text) {
+  const HDC dc = GetDC(control);
+  const HGDIOBJ old_font =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old_font);
+  ReleaseDC(control, dc);
+  return {extent.cx, metrics.tmHeight};
+}
+
+TEST_F(Win32Layout, labelSizesItselfToItsText) {
+  const HWND label = window_.lblProcess();
+  ASSERT_NE(label, nullptr);
+  for (const std::u16string_view caption :
+       {std::u16string_view(u"lblProcess"), std::u16string_view(u"共:20,已完成:7"),
+        std::u16string_view(u"共:20,已完成:20")}) {
+    if (caption != u"lblProcess")
+      window_.Form().lblProcess->SetCaption(rt::String(caption));
+    const std::wstring text(caption.begin(), caption.end());
+    const SIZE extent = TextExtent(label, text);
+    const ui::TBounds bounds = PlaceInParent(label);
+    EXPECT_EQ(TextOf(label), text);
+    EXPECT_EQ(bounds.Width, extent.cx) << rt::ToUtf8(rt::String(caption));
+    EXPECT_EQ(bounds.Height, extent.cy) << rt::ToUtf8(rt::String(caption));
+    EXPECT_EQ(bounds.Left, 16);
+    EXPECT_EQ(bounds.Top, 592);
+  }
+}
+
+// The manifest asks for the common controls of version 6, which the system keeps side by side
+// with the old ones; the library's own version number does not tell them apart here (Wine's
+// answers 5.81 for both), its place does.
+TEST_F(Win32Layout, commonControlsVersion6AreLoaded) {
+  wchar_t path[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameW(GetModuleHandleW(L"comctl32.dll"), path, MAX_PATH), 0u);
+  std::wstring lower(path);
+  for (auto& c : lower)
+    c = static_cast<wchar_t>(std::towlower(c));
+  EXPECT_NE(lower.find(L"\\winsxs\\"), std::wstring::npos)
+      << "comctl32 loaded from " << rt::ToUtf8(rt::String(lower.begin(), lower.end()));
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "uFrmMain.h"
+#include "ui/toolkit.h"
+
+// The program's main window, made as the program makes it (the pump first, then the form) and
+// shown, seen from outside as the system sees it: its system window and those of its controls,
+// found by their window class and text, as a user's tool would find them. UI thread only.
+class NativeWindow {
+ public:
+  NativeWindow();
+  ~NativeWindow();
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
+  TFrmMain& Form() { return *form_; }
+  HWND Handle() const { return form_handle_; }
+
+  HWND lblProcess() const { return label_; }
+  HWND memMsg() const { return msg_memo_; }
+  HWND memInfo() const { return info_memo_; }
+  HWND sgNums() const { return grid_; }
+  HWND btnWork() const { return button_; }
+  // The control's name, for messages; "none" for null, "other" for a window not listed above.
+  std::string NameOf(HWND control) const;
+
+ private:
+  void FindControls();
+
+  std::unique_ptr<ui::TUiCallPump> pump_;
+  ui::TFormPtr<TFrmMain> form_;  // after the pump, so destroyed before it
+  HWND form_handle_ = nullptr;
+  HWND label_ = nullptr;
+  HWND msg_memo_ = nullptr;
+  HWND info_memo_ = nullptr;
+  HWND grid_ = nullptr;
+  HWND button_ = nullptr;
+};
+
+// A window's place and size in its parent's client area, from the system's own record.
+ui::TBounds PlaceInParent(HWND window);
+
+// A window's text, as UTF-16.
+std::wstring TextOf(HWND window);

@@ -1,0 +1,229 @@
+// The test driver (tests/support/toolkit_driver.h) on the Win32 API.
+//
+// The error boxes are the real ones, MessageBoxW, as the program shows them; a thread timer
+// answers each as soon as its modal loop runs, as a user pressing OK would. The modal loop of
+// InModalLoopUntil is a real message box too, closed the same way once its condition holds.
+#include <windows.h>
+// These need what windows.h declares.
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <utility>
+
+#include "runtime/error_report.h"
+#include "runtime/ui_calls.h"
+#include "tests/support/toolkit_driver.h"
+#include "text.h"
+#include "ui/toolkit.h"
+#include "window.h"
+
+namespace toolkit_driver {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a waiting loop looks at its condition when no message wakes it: conditions may be
+// made true by a worker thread, which posts nothing.
+constexpr DWORD kPollMs = 1;
+
+// The caption of the box that InModalLoopUntil opens, which the error boxes' answerer leaves alone.
+constexpr wchar_t kModalLoopCaption[] = L"toolkit_driver modal loop";
+
+// A timer of the calling thread whose tick runs in whichever message loop the thread is in: ours,
+// or the modal loop of a message box. UI thread only.
+class TThreadTimer {
+ public:
+  TThreadTimer(UINT interval_ms, std::function<void()> tick) : tick_(std::move(tick)) {
+    id_ = SetTimer(nullptr, 0, interval_ms, &TThreadTimer::OnTimer);
+    Timers()[id_] = this;
+  }
+  ~TThreadTimer() {
+    KillTimer(nullptr, id_);
+    Timers().erase(id_);
+  }
+  TThreadTimer(const TThreadTimer&) = delete;
+  TThreadTimer& operator=(const TThreadTimer&) = delete;
+
+ private:
+  // A thread timer's callback has no pointer of its own to carry, only the timer's id.
+  static std::map<UINT_PTR, TThreadTimer*>& Timers() {
+    thread_local std::map<UINT_PTR, TThreadTimer*> timers;
+    return timers;
+  }
+  static void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    const auto found = Timers().find(id);
+    if (found != Timers().end())
+      found->second->tick_();
+  }
+
+  UINT_PTR id_ = 0;
+  std::function<void()> tick_;
+};
+
+// The message boxes of this thread that are open and not yet being closed.
+std::vector<HWND> ShownMessageBoxes() {
+  std::vector<HWND> boxes;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        // A message box is a dialog of the system's dialog class; EndDialog hides it at once.
+        if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window))
+          reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&boxes));
+  return boxes;
+}
+
+bool IsModalLoopBox(HWND box) {
+  return ui::win32::WindowText(box) == kModalLoopCaption;
+}
+
+// The message of a box: its one static control that shows text, not the icon.
+std::string MessageOf(HWND box) {
+  std::string message;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM found) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
+        if (_wcsicmp(name, L"Static") != 0 || (style & SS_TYPEMASK) == SS_ICON)
+          return TRUE;
+        *reinterpret_cast<std::string*>(found) =
+            rt::ToUtf8(ui::win32::FromWide(ui::win32::WindowText(child)));
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&message));
+  return message;
+}
+
+// What a user's OK does: the box's modal loop ends and MessageBoxW returns IDOK.
+void Answer(HWND box) {
+  EndDialog(box, IDOK);
+}
+
+// Takes one waiting message, if there is one, and handles it as the program's loop does: the
+// keyboard navigation of dialogs (Tab, arrow keys) in the forms, everything else translated and
+// dispatched. The quit message, which closing the window posts, is for the program's own loop and
+// is dropped here.
+bool DispatchOne() {
+  MSG message;
+  if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    return false;
+  if (message.message == WM_QUIT)
+    return true;
+  const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+  if (root && ui::win32::TWin32Window::IsForm(root) && IsDialogMessageW(root, &message))
+    return true;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+  return true;
+}
+
+}  // namespace
+
+struct TTestApplication::TState {
+  // The program's own entry does the same: the window's controls need the common controls, and
+  // the system's dialogs (the message box among them) want a single-threaded apartment.
+  TState() {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    com_initialised = SUCCEEDED(com);
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                        ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
+  ~TState() {
+    if (com_initialised)
+      CoUninitialize();
+  }
+  bool com_initialised = false;
+};
+
+TTestApplication::TTestApplication(int&, char**) : state_(std::make_unique<TState>()) {}
+
+TTestApplication::~TTestApplication() = default;
+
+// The calls onto the UI thread reach the loop through the pump's message; the loop also runs them
+// as it falls idle, as the program's loop does. The condition is looked at after every message, so
+// that a test sees the state that one batch of calls has left.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!done()) {
+    if (Clock::now() >= deadline)
+      return false;
+    if (DispatchOne())
+      continue;
+    rt::UiCalls::Instance().RunPending();
+    if (done())
+      return true;
+    // Woken by the next message, or after a short while to look at the condition again.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto wait = static_cast<DWORD>(std::clamp<long long>(left.count(), 0, kPollMs));
+    MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+  return true;
+}
+
+void PumpFor(std::chrono::milliseconds time) {
+  PumpUntil([] { return false; }, time);
+}
+
+struct TErrorBoxes::TState {
+  std::vector<std::string> texts;
+  // Looks for a new box at every tick; the tick runs inside the box's own modal loop.
+  TThreadTimer answerer{kPollMs, [this] { AnswerShown(); }};
+
+  void AnswerShown() {
+    for (const HWND box : ShownMessageBoxes()) {
+      if (IsModalLoopBox(box))
+        continue;
+      texts.push_back(MessageOf(box));
+      Answer(box);
+    }
+  }
+};
+
+TErrorBoxes::TErrorBoxes() : state_(std::make_unique<TState>()) {
+  ui::InstallErrorBox();
+}
+
+TErrorBoxes::~TErrorBoxes() {
+  rt::SetErrorReport(nullptr);
+}
+
+std::vector<std::string> TErrorBoxes::Texts() const {
+  return state_->texts;
+}
+
+bool InModalLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  bool held = false;
+  std::exception_ptr failure;  // no exception may unwind through the box's modal loop
+  TThreadTimer closer(kPollMs, [&] {
+    const auto boxes = ShownMessageBoxes();
+    const auto box = std::ranges::find_if(boxes, IsModalLoopBox);
+    if (box == boxes.end())
+      return;  // not open yet, or already being closed
+    try {
+      held = done();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (held || failure || Clock::now() >= deadline)
+      Answer(*box);
+  });
+  // Only the box's own loop, not ours, serves whatever comes while it is open.
+  MessageBoxW(nullptr, L"A modal loop that nobody answers", kModalLoopCaption, MB_OK);
+  if (failure)
+    std::rethrow_exception(failure);
+  return held;
+}
+
+}  // namespace toolkit_driver
