@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -97,15 +98,14 @@ double TimeRoundTrip(Call call) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-// Posts kQueuedCalls trivial calls with `post`, then waits with `sync` until they have all run:
-// both kinds keep their calls in order, so the final synchronous call runs last.
-template <typename Post, typename Sync>
-double TimeThroughput(Post post, Sync sync) {
-  int ran = 0;  // touched by the UI thread only, until the final call has returned
+// Posts kQueuedCalls trivial calls with `post`, then waits with `drain` until they have all run.
+template <typename Post, typename Drain>
+double TimeThroughput(Post post, Drain drain) {
+  int ran = 0;  // touched by the UI thread only, until the drain has returned
   const auto start = Clock::now();
   for (int i = 0; i < kQueuedCalls; ++i)
     post([&ran] { ++ran; });
-  sync([] {});
+  drain();
   const std::chrono::duration<double> elapsed = Clock::now() - start;
   if (ran != kQueuedCalls)
     std::fprintf(stderr, "ui_calls_bench: only %d of %d queued calls ran\n", ran, kQueuedCalls);
@@ -132,6 +132,15 @@ Results Measure(HWND peer) {
       ++results.failed_posts;
   };
   auto trivial = [] {};
+  // Our list keeps queued and synchronous calls in one order, so a final synchronous call runs
+  // after every queued one. The system does not: a sent message overtakes posted ones, so the
+  // last of the posted calls must say itself that it has run.
+  auto our_drain = [&] { our_sync(trivial); };
+  auto win32_drain = [&] {
+    std::promise<void> drained;
+    win32_post([&drained] { drained.set_value(); });
+    drained.get_future().wait();
+  };
 
   for (int i = 0; i < kWarmUpRoundTrips; ++i) {
     TimeRoundTrip([&] { our_sync(trivial); });
@@ -148,8 +157,8 @@ Results Measure(HWND peer) {
     }
   }
   for (int round = 0; round < kThroughputRounds; ++round) {
-    results.calls_per_second.ours.push_back(TimeThroughput(our_post, our_sync));
-    results.calls_per_second.win32.push_back(TimeThroughput(win32_post, win32_sync));
+    results.calls_per_second.ours.push_back(TimeThroughput(our_post, our_drain));
+    results.calls_per_second.win32.push_back(TimeThroughput(win32_post, win32_drain));
   }
   return results;
 }
