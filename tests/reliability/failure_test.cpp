@@ -14,7 +14,7 @@
 #include "failing_system_thread.h"
 #include "failure_fixture.h"
 #include "frm_main_probe.h"
-#include "run_checks.h"
+#include "table_texts.h"
 #include "watchdog.h"
 
 namespace {

@@ -11,8 +11,9 @@
 #include <optional>
 
 #include "frm_main_probe.h"
-#include "run_checks.h"
+#include "table_texts.h"
 #include "ui/qt/qt_controls.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ class FrmMainLayoutTest : public QObject {
   void controls_data();
   void controls();
   void texts();
+  void labelFollowsItsText();
   void tabOrder();
   void grid();
   void gridSelection();
@@ -177,6 +179,16 @@ void FrmMainLayoutTest::controls() {
   QVERIFY(control->isEnabled());
   QCOMPARE(control->font().family(), QStringLiteral("Tahoma"));
   QCOMPARE(control->font().pixelSize(), 11);
+}
+
+// The progress text is longer than the label's first caption, and must not be cut off.
+void FrmMainLayoutTest::labelFollowsItsText() {
+  ui::TLabel& label = *Window().lblProcess;
+  label.SetCaption(u"共:20,已完成:20");
+  const QWidget* widget = Widget(label);
+  QCOMPARE(widget->pos(), QPoint(16, 592));
+  QCOMPARE(widget->size(), widget->sizeHint());
+  QCOMPARE(label.Bounds(), (ui::TBounds{16, 592, widget->width(), widget->height()}));
 }
 
 void FrmMainLayoutTest::texts() {

@@ -1,24 +1,24 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
-#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "runtime/conversions.h"
 #include "uFrmMain.h"
-
-class QTableWidgetItem;
 
 // Records what one window's workers and controls go through, for the test's main thread to check.
 //
 // On the workers' side it takes over each worker's OnCountAction: the window's own handler runs
-// first, then the watch notes what the worker was left with. On the UI side it sees each Sum cell
-// being written, with what the label and the memo show at that moment, and each change of the
-// button's state. It must outlive the window.
-class WindowWatch : public QObject {
+// first, then the watch notes what the worker was left with. On the UI side it looks at the
+// controls each time a call onto the UI thread has run: a Sum cell newly written is a result
+// shown, noted with what the label and the memo show at that moment, and the button's state is
+// noted when it changes. It keeps looking while the window's OnDestroy runs, which serves the
+// workers' last calls, and stops when OnDestroy returns. Only one watch may exist at a time, and
+// it must outlive its window.
+class WindowWatch {
  public:
   // A row handed out: the worker and what the hand-out left in its Row and Num.
   struct HandOut {
@@ -38,22 +38,29 @@ class WindowWatch : public QObject {
   // how many lines of the memo carried this sum's message at that moment.
   struct Shown {
     int row;
-    QString sum;
-    QString progress;
+    rt::String sum;
+    rt::String progress;
     int sum_lines_in_memo;
   };
   // A start command and what the UI thread showed from then on, up to the next one.
   struct Run {
     std::size_t first_hand_out;  // index into HandOuts()
     std::vector<Shown> shown;
-    QStringList button;  // each change of the button's state: "enabled after 20 results"
+    std::vector<std::string> button;  // each change of the button's state: "enabled after 20"
   };
 
-  // Rebinds the OnCountAction of every worker the window holds; they must still be unarmed.
+  // Rebinds the OnCountAction of every worker the window holds, which must still be unarmed, and
+  // the window's OnDestroy.
   explicit WindowWatch(TFrmMain& window);
+  ~WindowWatch();
+  WindowWatch(const WindowWatch&) = delete;
+  WindowWatch& operator=(const WindowWatch&) = delete;
 
-  // UI thread, just before the start command: what follows belongs to a new run.
+  // UI thread: what follows belongs to a new run. Call it just before the start command, and
+  // Look just after it.
   void StartRun();
+  // UI thread: looks at the controls, as it does after every call onto the UI thread.
+  void Look();
 
   // Thread-safe.
   std::vector<HandOut> HandOuts() const;
@@ -72,13 +79,15 @@ class WindowWatch : public QObject {
     ~FreeingMark() { watch->OnFreed(worker); }
   };
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  static void OnCallStep(rt::UiCalls::TraceStep step, const void* call);
   void OnCountAction(int worker, TCountThread* Sender, TCountAction ACountAction);
-  void OnCellChanged(const QTableWidgetItem* cell);
   void OnFreed(int worker);
   Run& CurrentRun();
 
   TFrmMain& window_;
+  bool window_gone_ = false;      // UI thread: OnDestroy has returned
+  std::vector<rt::String> sums_;  // UI thread: the Sum column as last seen
+  bool button_enabled_ = true;    // UI thread: as last seen
   mutable std::mutex mutex_;
   std::vector<HandOut> hand_outs_;  // guarded by mutex_
   std::vector<int> stopped_;        // guarded by mutex_

@@ -1,21 +1,29 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "window_fixture.h"
 
-// Checks of a run of the real window, shared by the programs on the fast and the real clock.
-// Each reports through QtTest; a caller goes on only if QTest::currentTestFailed() is false.
+// Checks of a run of the real window, shared by the programs on the fast and the real clock. Each
+// reports through GoogleTest; call them inside ASSERT_NO_FATAL_FAILURE. Texts are UTF-8.
+
+// Generous: a run on the real clock takes about three seconds.
+inline constexpr std::chrono::seconds kRunLimit{30};
 
 // The progress text for `count` results.
-QString Progress(int count);
+std::string Progress(int count);
 // 1 + 2 + ... + n.
 std::int32_t SumTo(std::int32_t n);
 // Column `col` of the task rows 1 to 20, as the grid shows them.
-QStringList Column(TFrmMain& window, int col);
+std::vector<std::string> Column(const TFrmMain& window, int col);
+
+// Runs the message loop until `done()` holds; fails the test with `what` if it does not within
+// kRunLimit.
+void PumpUntil(const std::function<bool()>& done, const char* what);
 
 // Right after a start command, before the UI thread has served any call: the button is disabled,
 // the progress reads 0, the Sum column is empty and run `run` has no row handed out yet.

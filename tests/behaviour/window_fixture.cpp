@@ -1,12 +1,6 @@
 #include "window_fixture.h"
 
-#include <QPushButton>
-#include <QTest>
-#include <chrono>
-
 #include "frm_main_probe.h"
-#include "ui/qt/qt_controls.h"
-#include "watchdog.h"
 
 WindowFixture::WindowFixture()
     : pump_(std::make_unique<ui::TUiCallPump>()), window_(ui::TForm::CreateForm<TFrmMain>()) {
@@ -38,11 +32,11 @@ void WindowFixture::Start() {
 }
 
 void WindowFixture::PressButton() {
-  QTest::mouseClick(ui::qt::Widget(*window_->btnWork), Qt::LeftButton);
+  window_->btnWork->Click();
+  watch_->Look();
 }
 
 void WindowFixture::Close() {
-  const Watchdog watchdog("closing the window", std::chrono::seconds(30));
   window_.reset();
 }
 

@@ -1,13 +1,15 @@
 #include "window_watch.h"
 
-#include <QEvent>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <algorithm>
 #include <memory>
 
 #include "frm_main_probe.h"
-#include "ui/qt/qt_controls.h"
+
+namespace {
+
+WindowWatch* the_watch = nullptr;  // UI thread: the one the trace hook reaches
+
+}  // namespace
 
 WindowWatch::WindowWatch(TFrmMain& window) : window_(window) {
   for (int i = 0; i < WorkerCount; ++i) {
@@ -21,9 +23,24 @@ WindowWatch::WindowWatch(TFrmMain& window) : window_(window) {
           OnCountAction(i, Sender, ACountAction);
         });
   }
-  connect(ui::qt::Widget(*window.sgNums), &QTableWidget::itemChanged, this,
-          &WindowWatch::OnCellChanged);
-  ui::qt::Widget(*window.btnWork)->installEventFilter(this);
+  window.OnDestroy = [this, form_destroy = window.OnDestroy] {
+    struct Gone {
+      WindowWatch* watch;
+      ~Gone() { watch->window_gone_ = true; }
+    } gone{this};
+    form_destroy();
+  };
+  sums_.resize(TaskCount);
+  for (int row = 1; row <= TaskCount; ++row)
+    sums_[row - 1] = window.sgNums->Cells(2, row);
+  button_enabled_ = window.btnWork->Enabled();
+  the_watch = this;
+  rt::UiCalls::Instance().SetTraceHook(&WindowWatch::OnCallStep);
+}
+
+WindowWatch::~WindowWatch() {
+  rt::UiCalls::Instance().SetTraceHook(nullptr);
+  the_watch = nullptr;
 }
 
 void WindowWatch::StartRun() {
@@ -53,6 +70,13 @@ std::vector<WindowWatch::HandOut> WindowWatch::HandOutsOfRun(std::size_t run) co
   return {hand_outs_.begin() + runs_[run].first_hand_out, hand_outs_.begin() + end};
 }
 
+// Every thread that makes or runs a call comes here; only the UI thread's end of a run matters,
+// and then no other call runs.
+void WindowWatch::OnCallStep(rt::UiCalls::TraceStep step, const void*) {
+  if (step == rt::UiCalls::TraceStep::kRunEnds && the_watch)
+    the_watch->Look();
+}
+
 // The worker's thread. The watch's lock is never held while the window's handler runs: that
 // handler waits for the UI thread, which takes this lock to read what was recorded.
 void WindowWatch::OnCountAction(int worker, TCountThread* Sender, TCountAction ACountAction) {
@@ -64,27 +88,30 @@ void WindowWatch::OnCountAction(int worker, TCountThread* Sender, TCountAction A
     stopped_.push_back(worker);
 }
 
-// The UI thread, inside the call that writes the cell.
-void WindowWatch::OnCellChanged(const QTableWidgetItem* cell) {
-  if (cell->column() != 2 || cell->row() == 0 || cell->text().isEmpty())
-    return;  // not a result: the table being filled or the Sum column being emptied
-  const QString sum_line = QStringLiteral("N的累加和为:") + cell->text();
-  const auto memo = ui::qt::Widget(*window_.memMsg)->toPlainText().split(u'\n');
-  CurrentRun().shown.push_back({cell->row(), cell->text(),
-                                ui::qt::Widget(*window_.lblProcess)->text(),
-                                static_cast<int>(memo.count(sum_line))});
-}
-
-// Also sees the button's last events while the window is destroyed, when only its widget is
-// left: hence no use of window_ here.
-bool WindowWatch::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::EnabledChange) {
-    Run& run = CurrentRun();
-    run.button << QStringLiteral("%1 after %2 results")
-                      .arg(static_cast<QWidget*>(watched)->isEnabled() ? "enabled" : "disabled")
-                      .arg(run.shown.size());
+// The UI thread, right after a call has run: a Sum cell that now holds a new text was written by
+// that call, the progress closure, which showed the progress just before.
+void WindowWatch::Look() {
+  if (window_gone_)
+    return;
+  for (int row = 1; row <= TaskCount; ++row) {
+    rt::String sum = window_.sgNums->Cells(2, row);
+    if (sum == sums_[row - 1])
+      continue;
+    sums_[row - 1] = sum;
+    if (sum.empty())
+      continue;  // the start command emptied the column
+    const auto memo = window_.memMsg->Lines();
+    const rt::String sum_line = u"N的累加和为:" + sum;
+    CurrentRun().shown.push_back(
+        {row, sum, window_.lblProcess->Caption(),
+         static_cast<int>(std::count(memo.begin(), memo.end(), sum_line))});
   }
-  return false;
+  if (window_.btnWork->Enabled() != button_enabled_) {
+    button_enabled_ = !button_enabled_;
+    Run& run = CurrentRun();
+    run.button.push_back((button_enabled_ ? "enabled after " : "disabled after ") +
+                         std::to_string(run.shown.size()));
+  }
 }
 
 // The UI thread, while the window frees one of its workers.

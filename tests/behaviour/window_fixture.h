@@ -24,13 +24,13 @@ class WindowFixture {
 
   WindowWatch& Watch() { return *watch_; }
 
-  // Clicks the start button, opening a new run in the watch first.
+  // Presses the start button, opening a new run in the watch first.
   void Start();
-  // Clicks the start button, whatever its state, without opening a run.
+  // Presses the start button, whatever its state, without opening a run.
   void PressButton();
 
-  // Destroys the window, as the program does when its message loop has ended. The destruction
-  // waits for every worker; a watchdog ends the program if it hangs.
+  // Frees the window, as the program does when its message loop has ended. Freeing it waits for
+  // every worker; the test program's watchdog ends the program if that hangs.
   void Close();
   // Destroys the pump, which drops every call still pending. After Close only.
   void DropPump();
