@@ -41,11 +41,6 @@ NativeWindow::NativeWindow()
     throw std::runtime_error("the shown window never got the focus");
 }
 
-NativeWindow::~NativeWindow() {
-  form_.reset();
-  pump_.reset();
-}
-
 void NativeWindow::FindControls() {
   for (const HWND child : ChildrenOf(form_handle_)) {
     const std::wstring name = ClassOf(child);

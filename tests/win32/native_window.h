@@ -14,7 +14,6 @@
 class NativeWindow {
  public:
   NativeWindow();
-  ~NativeWindow();
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;
 
