@@ -1,22 +1,10 @@
 #include <windows.h>
 
+#include "dispatch.h"
 #include "runtime/ui_calls.h"
 #include "ui/toolkit.h"
-#include "window.h"
 
 namespace ui {
-namespace {
-
-void Dispatch(MSG& message) {
-  // Tab and Shift+Tab move the focus between a form's controls, as in a dialog.
-  const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-  if (root && win32::TWin32Window::IsForm(root) && IsDialogMessageW(root, &message))
-    return;
-  TranslateMessage(&message);
-  DispatchMessageW(&message);
-}
-
-}  // namespace
 
 int RunMessageLoop() {
   for (;;) {
@@ -29,7 +17,7 @@ int RunMessageLoop() {
     if (got == 0)
       return static_cast<int>(message.wParam);  // the quit message
     if (got > 0)
-      Dispatch(message);
+      win32::DispatchLoopMessage(message);
   }
 }
 

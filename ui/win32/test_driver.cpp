@@ -13,12 +13,12 @@
 #include <map>
 #include <utility>
 
+#include "dispatch.h"
 #include "runtime/error_report.h"
 #include "runtime/ui_calls.h"
 #include "tests/support/toolkit_driver.h"
 #include "text.h"
 #include "ui/toolkit.h"
-#include "window.h"
 
 namespace toolkit_driver {
 
@@ -109,21 +109,14 @@ void Answer(HWND box) {
   EndDialog(box, IDOK);
 }
 
-// Takes one waiting message, if there is one, and handles it as the program's loop does: the
-// keyboard navigation of dialogs (Tab, arrow keys) in the forms, everything else translated and
-// dispatched. The quit message, which closing the window posts, is for the program's own loop and
-// is dropped here.
+// Takes one waiting message, if there is one, and handles it as the program's loop does. The quit
+// message, which closing the window posts, is for the program's own loop and is dropped here.
 bool DispatchOne() {
   MSG message;
   if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
     return false;
-  if (message.message == WM_QUIT)
-    return true;
-  const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-  if (root && ui::win32::TWin32Window::IsForm(root) && IsDialogMessageW(root, &message))
-    return true;
-  TranslateMessage(&message);
-  DispatchMessageW(&message);
+  if (message.message != WM_QUIT)
+    ui::win32::DispatchLoopMessage(message);
   return true;
 }
 
