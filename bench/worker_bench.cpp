@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <latch>
+#include <mutex>
 #include <vector>
 
 #include "runtime/tthread.h"
@@ -21,6 +22,35 @@ constexpr std::int32_t kTerms = 999;
 constexpr int kRuns = 7;
 constexpr double kGoal = 1.05;
 
+// A count that threads bring down and wait to see at zero. std::latch would do, but its wait is
+// an atomic wait, whose wake-up the Windows build's library can lose, leaving the bench asleep.
+class CountDown {
+ public:
+  explicit CountDown(int count) : count_(count) {}
+
+  void Arrive() {
+    const std::lock_guard lock(mutex_);
+    // Under the lock: a waiter that sees zero may free this object as soon as it is released.
+    if (--count_ == 0)
+      reached_zero_.notify_all();
+  }
+
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    reached_zero_.wait(lock, [this] { return count_ == 0; });
+  }
+
+  void ArriveAndWait() {
+    Arrive();
+    Wait();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable reached_zero_;
+  int count_;  // guarded by mutex_
+};
+
 // One worker's task; written by its worker only, and read once `counted` has fallen.
 struct Span {
   bool given = false;
@@ -31,8 +61,8 @@ struct Span {
 // One run: the workers are armed together, and each waits at its first request until all have
 // asked, so that the five summations start together and not up to a 10 ms pass apart.
 double TimeOneRun() {
-  std::latch asked(kWorkers);
-  std::latch counted(kWorkers);
+  CountDown asked(kWorkers);
+  CountDown counted(kWorkers);
   std::array<Span, kWorkers> spans;
   std::vector<rt::TThreadPtr<TCountThread>> workers;
   for (int index = 0; index < kWorkers; ++index) {
@@ -41,21 +71,21 @@ double TimeOneRun() {
       Span& span = spans[index];
       if (action == caNeedANum && !span.given) {
         span.given = true;
-        asked.arrive_and_wait();
+        asked.ArriveAndWait();
         span.start = Clock::now();
         sender->Num = kTerms;
       } else if (action == caNeedANum) {
         sender->AllowedCount = false;
       } else if (action == caCountResult) {
         span.end = Clock::now();
-        counted.count_down();
+        counted.Arrive();
       }
     });
     workers.push_back(std::move(worker));
   }
   for (auto& worker : workers)
     worker->AllowedCount = true;
-  counted.wait();
+  counted.Wait();
 
   const auto start = std::ranges::min(spans, {}, &Span::start).start;
   const auto end = std::ranges::max(spans, {}, &Span::end).end;
