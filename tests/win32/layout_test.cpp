@@ -95,6 +95,35 @@ SIZE TextExtent(HWND control, const std::wstring& text) {
   return {extent.cx, metrics.tmHeight};
 }
 
+// The rightmost column of the label's text as the control itself draws it, given `room` pixels
+// more than it has: drawn through WM_PRINTCLIENT into a bitmap of the widened client area, in
+// which ink is whatever differs from the background at the far right. -1 for no ink.
+int RightmostInk(HWND label, int room) {
+  const ui::TBounds bounds = PlaceInParent(label);
+  const int width = bounds.Width + room;
+  SetWindowPos(label, nullptr, 0, 0, width, bounds.Height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const HDC screen = GetDC(label);
+  const HDC dc = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, bounds.Height);
+  const HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+  SendMessageW(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  int rightmost = -1;
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < bounds.Height; ++y) {
+      if (GetPixel(dc, x, y) != GetPixel(dc, width - 1, y))
+        rightmost = x;
+    }
+  }
+  SelectObject(dc, old_bitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(label, screen);
+  SetWindowPos(label, nullptr, 0, 0, bounds.Width, bounds.Height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return rightmost;
+}
+
 TEST_F(Win32Layout, labelSizesItselfToItsText) {
   const HWND label = window_.lblProcess();
   ASSERT_NE(label, nullptr);
@@ -111,6 +140,10 @@ TEST_F(Win32Layout, labelSizesItselfToItsText) {
     EXPECT_EQ(bounds.Height, extent.cy) << rt::ToUtf8(rt::String(caption));
     EXPECT_EQ(bounds.Left, 16);
     EXPECT_EQ(bounds.Top, 592);
+    // What the control draws fits the size it chose: none of the text is cut off at the right.
+    const int ink = RightmostInk(label, 20);
+    EXPECT_GE(ink, 0) << rt::ToUtf8(rt::String(caption));
+    EXPECT_LT(ink, bounds.Width) << rt::ToUtf8(rt::String(caption));
   }
 }
 

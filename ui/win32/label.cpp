@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "child_window.h"
 #include "native_controls.h"
 #include "text.h"
@@ -5,38 +7,73 @@
 namespace ui::win32 {
 namespace {
 
-// A STATIC whose size follows its text on one line. An ampersand marks an accelerator, as in
-// any label, and is measured the way the control draws it.
+// A STATIC whose size follows its text on one line, and which draws that text itself: each
+// character at the place at which it was measured. The system's own drawing may set the
+// characters that come from a fallback font (the Chinese ones, in a Latin font) further apart
+// than it measures them, and so cut off the end of the text. As in the Qt label, the caption is
+// shown as it is: an ampersand is not an accelerator mark.
 class TWin32Label final : public TNativeControl<TLabel> {
  public:
   TWin32Label(TWin32Window& parent, const TControlLayout& layout)
-      : TNativeControl(parent, {WC_STATICW, SS_LEFTNOWORDWRAP}, layout.Bounds) {
+      : TNativeControl(parent, {WC_STATICW, SS_OWNERDRAW}, layout.Bounds) {
+    window_.SetHandler([this](UINT message, WPARAM, LPARAM lparam) -> std::optional<LRESULT> {
+      if (message != kReflectedDrawItem)
+        return std::nullopt;
+      Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+      return TRUE;
+    });
     SetCaption(rt::String(layout.Caption));
   }
 
   rt::String Caption() const override { return FromWide(WindowText(window_.Handle())); }
 
   void SetCaption(const rt::String& caption) override {
-    const std::wstring text = ToWide(caption);
-    SetWindowTextW(window_.Handle(), text.c_str());
-    FitToText(text);
+    text_ = ToWide(caption);
+    SetWindowTextW(window_.Handle(), text_.c_str());
+    FitToText();
+    // A new text of the same width leaves the size alone, which would not repaint.
+    InvalidateRect(window_.Handle(), nullptr, TRUE);
   }
 
  private:
-  void FitToText(const std::wstring& text) {
+  // Measures every character in the label's font, and sizes the label to the whole line.
+  void FitToText() {
     const HWND hwnd = window_.Handle();
     const HDC dc = GetDC(hwnd);
     const HGDIOBJ old_font = SelectObject(dc, window_.Font());
-    RECT extent{};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent,
-              DT_CALCRECT | DT_SINGLELINE);
+    std::vector<INT> ends(text_.size());  // where each character ends, from the line's start
+    SIZE extent{};
+    GetTextExtentExPointW(dc, text_.c_str(), static_cast<int>(text_.size()), 0, nullptr,
+                          ends.data(), &extent);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);  // an empty caption keeps a line's height
     SelectObject(dc, old_font);
     ReleaseDC(hwnd, dc);
-    SetWindowPos(hwnd, nullptr, 0, 0, extent.right, metrics.tmHeight,
+    advances_.assign(ends.size(), 0);
+    for (std::size_t i = 0; i < ends.size(); ++i)
+      advances_[i] = ends[i] - (i == 0 ? 0 : ends[i - 1]);
+    SetWindowPos(hwnd, nullptr, 0, 0, extent.cx, metrics.tmHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+
+  // On the parent's background and in its text colour, as the system draws a STATIC.
+  void Draw(const DRAWITEMSTRUCT& item) const {
+    const HDC dc = item.hDC;
+    const auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(GetParent(item.hwndItem), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(item.hwndItem)));
+    FillRect(dc, &item.rcItem, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    if (!IsWindowEnabled(item.hwndItem))
+      SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    SetBkMode(dc, TRANSPARENT);
+    const HGDIOBJ old_font = SelectObject(dc, window_.Font());
+    ExtTextOutW(dc, item.rcItem.left, item.rcItem.top, 0, nullptr, text_.c_str(),
+                static_cast<UINT>(text_.size()), advances_.data());
+    SelectObject(dc, old_font);
+  }
+
+  std::wstring text_;
+  std::vector<INT> advances_;  // of each character of text_, as measured
 };
 
 }  // namespace

@@ -135,6 +135,11 @@ LRESULT TWin32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (lparam != 0)
         return SendMessageW(reinterpret_cast<HWND>(lparam), kReflectedCommand, wparam, lparam);
       return 0;
+    case WM_DRAWITEM:
+      if (wparam != 0)  // from a control, not a menu
+        return SendMessageW(reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)->hwndItem,
+                            kReflectedDrawItem, wparam, lparam);
+      break;
     case WM_ACTIVATE:
       if (LOWORD(wparam) == WA_INACTIVE) {
         const HWND focus = GetFocus();

@@ -12,6 +12,8 @@ namespace ui::win32 {
 // A parent's message to one of its controls: a WM_COMMAND notification that the control sent,
 // handed back to it with the same parameters, so that each control answers its own notifications.
 inline constexpr UINT kReflectedCommand = WM_APP + 1;
+// The same for WM_DRAWITEM: an owner-drawn control draws itself.
+inline constexpr UINT kReflectedDrawItem = WM_APP + 2;
 
 // The top-level window behind a ui::TForm: a window of our own class with the application's icon,
 // its own taskbar button and the form's font, which its controls share.
