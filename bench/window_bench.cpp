@@ -16,58 +16,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "greedy_ideal.h"
-#include "run_trace.h"
 #include "startup_report.h"
-#include "uFrmMain.h"
+#include "stats.h"
 #include "ui/qt/qt_controls.h"
-#include "ui/toolkit.h"
-
-// The bench's view into the window (it is the window's friend).
-struct TFrmMainProbe {
-  // Wraps every worker's handlers so that `trace` notes when each event fires. Call it while no
-  // worker is armed: an unarmed worker fires nothing, and arming it orders these writes before
-  // its next firing, as with the window's own binding in FormCreate.
-  static void Watch(TFrmMain& window, const std::shared_ptr<RunTrace>& trace) {
-    for (int i = 0; i < WorkerCount; ++i) {
-      TCountThread* worker = window.FCountThreadArr[i].get();
-      worker->SetOnCountAction([trace, i, inner = worker->OnCountAction()](
-                                   TCountThread* Sender, TCountAction ACountAction) {
-        if (ACountAction == caNeedANum)
-          trace->Asked(i);
-        inner(Sender, ACountAction);
-        if (ACountAction == caCountResult)
-          trace->Reported(i);
-      });
-      worker->SetOnMsg([trace, i, worker, inner = worker->OnMsg()](rt::String AMsg) {
-        // "N:" comes right before the summation and the sum text right after it.
-        const bool count_starts = AMsg.starts_with(u"N:");
-        if (AMsg.starts_with(u"N的累加和为:"))
-          trace->CountEnds(i);
-        inner(std::move(AMsg));
-        if (count_starts)
-          trace->CountStarts(i, worker->Num);
-      });
-    }
-  }
-};
+#include "window_runs.h"
 
 namespace {
 
 using Clock = BenchClock;
 
 constexpr int kRuns = 5;
-constexpr int kLaunches = 15;  // of each start-up program, taking turns
-constexpr int kRunTimeoutMs = 30000;
-constexpr int kIdleStallMs = 2500;  // about as long as a run
+constexpr int kLaunches = 15;                          // of each start-up program, taking turns
+constexpr std::chrono::milliseconds kIdleStall{2500};  // about as long as a run
 constexpr int kLaunchTimeoutMs = 20000;
-constexpr double kTermPause = 1.0;   // ms, the pause after every term
-constexpr double kPassPause = 10.0;  // ms, the pause after every pass
-constexpr double kIdealGoal = 1.05;
-constexpr double kOverheadGoal = 1.01;
 constexpr double kStallGoalMs = 2.0;
 constexpr double kStartUpGoal = 1.10;
 
@@ -75,20 +40,10 @@ double Milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-double Median(std::vector<double> samples) {
-  const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
-  std::nth_element(samples.begin(), middle, samples.end());
-  return *middle;
-}
-
-const char* Verdict(bool met) {
-  return met ? "met" : "MISSED";
-}
-
-// Lets the event loop, and with it the calls onto the UI thread, run for `milliseconds`.
-void ServeFor(int milliseconds) {
+// Lets the event loop, and with it the calls onto the UI thread, run for `time`.
+void ServeFor(std::chrono::milliseconds time) {
   QEventLoop loop;
-  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  QTimer::singleShot(time, &loop, &QEventLoop::quit);
   loop.exec();
 }
 
@@ -166,122 +121,70 @@ class ReEnableWatch : public QObject {
   QEventLoop& loop_;
 };
 
-struct RunResult {
-  double makespan = 0;  // ms, from the button press to the re-enabled button
-  Stall stall;          // of the UI thread meanwhile
-  Stall idle_stall;     // the same with no run under way, just before it
-  RunPauses pauses;
+// The UI thread's stalls during each run, and on the idle window just before it.
+struct Stalls {
+  std::vector<Stall> during_run;
+  std::vector<Stall> idle;
 };
 
-std::optional<RunResult> RunOnce(TFrmMain& window, RunTrace& trace, StallMeter& stalls) {
-  // The timer's lateness on an idle window, for as long as a run takes: what the machine, not
-  // the window, costs the UI thread.
-  stalls.Start();
-  ServeFor(kIdleStallMs);
-  const Stall idle_stall = stalls.Stop();
-  trace.Clear();
-  QEventLoop loop;
-  ReEnableWatch watch(ui::qt::Widget(*window.btnWork), loop);
-  QTimer::singleShot(kRunTimeoutMs, &loop, &QEventLoop::quit);
-  stalls.Start();
-  const auto pressed = Clock::now();
-  window.btnWork->Click();
-  loop.exec();
-  const Stall stall = stalls.Stop();
-  if (!watch.enabled) {
-    std::fprintf(stderr, "window_bench: the run did not end within %d ms\n", kRunTimeoutMs);
-    return std::nullopt;
-  }
-  // The workers still armed ask once more, are refused and fall idle: those last pass pauses
-  // belong to the run too.
-  ServeFor(5 * static_cast<int>(kPassPause));
-  RunResult result{Milliseconds(*watch.enabled - pressed), stall, idle_stall,
-                   trace.Pauses(pressed)};
-  if (result.pauses.first_asks.size() != WorkerCount) {
-    std::fprintf(stderr, "window_bench: not every worker took part in the run\n");
-    return std::nullopt;
-  }
-  return result;
+// Qt's event loop for the runs, with the stall meter on it: the timer's lateness on an idle
+// window, for as long as a run takes, is what the machine, not the window, costs the UI thread.
+RunLoop MeteredLoop(StallMeter& meter, Stalls& stalls) {
+  RunLoop loop;
+  loop.serve_for = ServeFor;
+  loop.before_run = [&meter, &stalls] {
+    meter.Start();
+    ServeFor(kIdleStall);
+    stalls.idle.push_back(meter.Stop());
+    meter.Start();
+  };
+  loop.until_enabled = [&meter, &stalls](TFrmMain& window, std::chrono::milliseconds timeout) {
+    QEventLoop wait;
+    ReEnableWatch watch(ui::qt::Widget(*window.btnWork), wait);
+    QTimer::singleShot(timeout, &wait, &QEventLoop::quit);
+    wait.exec();
+    stalls.during_run.push_back(meter.Stop());
+    return watch.enabled;
+  };
+  return loop;
 }
 
-std::vector<int> ReadNumbers(const TFrmMain& window) {
-  std::vector<int> numbers;
-  for (int row = 1; row <= TaskCount; ++row)
-    numbers.push_back(rt::StrToInt(window.sgNums->Cells(1, row)));
-  return numbers;
-}
-
-struct WindowFigures {
-  std::vector<int> numbers;
-  std::vector<RunResult> runs;
-};
-
-std::optional<WindowFigures> MeasureWindow() {
-  ui::TUiCallPump pump;
-  auto trace = std::make_shared<RunTrace>(WorkerCount);  // outlives the window's workers
-  const auto FrmMain = ui::TForm::CreateForm<TFrmMain>();
-  TFrmMain& window = *FrmMain;
-  window.Show();
-  ServeFor(200);
-  TFrmMainProbe::Watch(window, trace);
-  WindowFigures figures{ReadNumbers(window), {}};
-  StallMeter stalls;
-  for (int run = 0; run < kRuns; ++run) {
-    auto result = RunOnce(window, *trace, stalls);
-    if (!result)
-      return std::nullopt;
-    figures.runs.push_back(std::move(*result));
+void PrintStalls(const Stalls& stalls) {
+  std::vector<double> late, busy, idle;
+  for (const Stall& stall : stalls.during_run) {
+    late.push_back(stall.late);
+    busy.push_back(stall.busy);
   }
-  return figures;
-}
-
-void PrintWindowFigures(const WindowFigures& figures) {
-  // Where each worker is in its pause when the button is pressed is chance. The exact model
-  // takes the mean over that chance (all first asks at 0 ms would make it a few ms shorter); the
-  // model of a run takes the first asks as they fell, so that what is left is overhead.
-  const double ideal = ExpectedGreedyMakespan(figures.numbers, WorkerCount, kTermPause, kPassPause);
-  const double ideal_at_zero =
-      GreedyMakespan(figures.numbers, std::vector<double>(WorkerCount, 0), kTermPause, kPassPause);
-  std::vector<double> makespans, to_measured, stalls, busy, idle_stalls, term_pauses, pass_pauses;
-  for (std::size_t run = 0; run < figures.runs.size(); ++run) {
-    const RunResult& r = figures.runs[run];
-    const double measured = GreedyMakespan(figures.numbers, r.pauses.first_asks,
-                                           r.pauses.term_pause, r.pauses.pass_pause);
-    std::printf(
-        "run %zu: makespan %.1f ms; pauses %.4f ms / %.3f ms, ideal with them %.1f ms; "
-        "longest UI stall %.2f ms, busy %.2f ms (idle window: %.2f ms, busy %.2f ms)\n",
-        run + 1, r.makespan, r.pauses.term_pause, r.pauses.pass_pause, measured, r.stall.late,
-        r.stall.busy, r.idle_stall.late, r.idle_stall.busy);
-    makespans.push_back(r.makespan);
-    to_measured.push_back(r.makespan / measured);
-    stalls.push_back(r.stall.late);
-    busy.push_back(r.stall.busy);
-    idle_stalls.push_back(r.idle_stall.late);
-    term_pauses.push_back(r.pauses.term_pause);
-    pass_pauses.push_back(r.pauses.pass_pause);
-  }
-  const double to_exact = Median(makespans) / ideal;
-  std::printf(
-      "makespan / greedy ideal (1 ms, 10 ms) = %.3f (goal <= %.2f: %s) [median makespan %.1f ms, "
-      "ideal %.1f ms with first asks uniform over the 10 ms pause; all at 0 ms: %.3f]\n",
-      to_exact, kIdealGoal, Verdict(to_exact <= kIdealGoal), Median(makespans), ideal,
-      Median(makespans) / ideal_at_zero);
-  const double overhead = Median(to_measured);
-  std::printf(
-      "makespan / greedy ideal (measured pauses) = %.4f (goal <= %.2f: %s) [median of %zu runs; "
-      "median pauses %.4f ms after a term, %.3f ms after a pass]\n",
-      overhead, kOverheadGoal, Verdict(overhead <= kOverheadGoal), to_measured.size(),
-      Median(term_pauses), Median(pass_pauses));
-  const double stall = Median(stalls);
+  for (const Stall& stall : stalls.idle)
+    idle.push_back(stall.late);
+  const double stall = Median(late);
   std::printf(
       "longest UI-thread stall during a run = %.2f ms (goal <= %.1f ms: %s) [median of the runs' "
       "longest; worst %.2f ms; the same timer on the idle window before each run: median "
       "%.2f ms, worst %.2f ms; longest busy stretch of the UI thread between ticks: median "
       "%.2f ms, worst %.2f ms]\n",
-      stall, kStallGoalMs, Verdict(stall <= kStallGoalMs),
-      *std::max_element(stalls.begin(), stalls.end()), Median(idle_stalls),
-      *std::max_element(idle_stalls.begin(), idle_stalls.end()), Median(busy),
-      *std::max_element(busy.begin(), busy.end()));
+      stall, kStallGoalMs, Verdict(stall <= kStallGoalMs), Largest(late), Median(idle),
+      Largest(idle), Median(busy), Largest(busy));
+}
+
+// The runs of the window, each line with the stalls of its run.
+bool MeasureWindow() {
+  StallMeter meter;
+  Stalls stalls;
+  const auto window = RunWindow(kRuns, MeteredLoop(meter, stalls));
+  if (!window)
+    return false;
+  PrintMakespans(*window, [&stalls](std::size_t run) {
+    const Stall& r = stalls.during_run[run];
+    const Stall& idle = stalls.idle[run];
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "; longest UI stall %.2f ms, busy %.2f ms (idle window: %.2f ms, busy %.2f ms)",
+                  r.late, r.busy, idle.late, idle.busy);
+    return std::string(line);
+  });
+  PrintStalls(stalls);
+  return true;
 }
 
 struct StartUpSample {
@@ -384,9 +287,7 @@ int main(int argc, char* argv[]) {
   std::printf("window_bench on the %s platform\n", qPrintable(QApplication::platformName()));
   // Start-up first, while this process runs no workers that could disturb the launches.
   const auto startup = MeasureStartUp();
-  const auto window = MeasureWindow();
-  if (window)
-    PrintWindowFigures(*window);
+  const bool window = MeasureWindow();
   if (startup)
     PrintStartUpFigures(*startup);
   return startup && window ? 0 : 1;

@@ -1,0 +1,106 @@
+#include "window_runs.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "greedy_ideal.h"
+#include "stats.h"
+#include "trace_workers.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+constexpr std::chrono::seconds kRunTimeout{30};
+constexpr std::chrono::milliseconds kSettle{200};
+constexpr double kTermPause = 1.0;   // ms, the pause after every term
+constexpr double kPassPause = 10.0;  // ms, the pause after every pass
+constexpr double kIdealGoal = 1.05;
+constexpr double kOverheadGoal = 1.01;
+
+double Milliseconds(BenchClock::duration duration) {
+  return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+std::optional<TimedRun> RunOnce(TFrmMain& window, RunTrace& trace, const RunLoop& loop) {
+  if (loop.before_run)
+    loop.before_run();
+  trace.Clear();
+  const auto pressed = BenchClock::now();
+  window.btnWork->Click();
+  const auto enabled = loop.until_enabled(window, kRunTimeout);
+  if (!enabled) {
+    std::fprintf(stderr, "window_bench: the run did not end within %lld s\n",
+                 static_cast<long long>(kRunTimeout.count()));
+    return std::nullopt;
+  }
+  // The workers still armed ask once more, are refused and fall idle: those last pass pauses
+  // belong to the run too.
+  loop.serve_for(std::chrono::milliseconds(5 * static_cast<int>(kPassPause)));
+  TimedRun result{Milliseconds(*enabled - pressed), trace.Pauses(pressed)};
+  if (result.pauses.first_asks.size() != WorkerCount) {
+    std::fprintf(stderr, "window_bench: not every worker took part in the run\n");
+    return std::nullopt;
+  }
+  return result;
+}
+
+std::vector<int> ReadNumbers(const TFrmMain& window) {
+  std::vector<int> numbers;
+  for (int row = 1; row <= TaskCount; ++row)
+    numbers.push_back(rt::StrToInt(window.sgNums->Cells(1, row)));
+  return numbers;
+}
+
+}  // namespace
+
+std::optional<WindowRuns> RunWindow(int runs, const RunLoop& loop) {
+  ui::TUiCallPump pump;
+  auto trace = std::make_shared<RunTrace>(WorkerCount);  // outlives the window's workers
+  auto window = ui::TForm::CreateForm<TFrmMain>();
+  window->Show();
+  loop.serve_for(kSettle);
+  TraceWorkers(*window, trace);
+  WindowRuns result{ReadNumbers(*window), {}};
+  for (int run = 0; run < runs; ++run) {
+    auto timed = RunOnce(*window, *trace, loop);
+    if (!timed)
+      return std::nullopt;
+    result.runs.push_back(std::move(*timed));
+  }
+  return result;
+}
+
+void PrintMakespans(const WindowRuns& window,
+                    const std::function<std::string(std::size_t run)>& more) {
+  // Where each worker is in its pause when the button is pressed is chance. The exact model
+  // takes the mean over that chance (all first asks at 0 ms would make it a few ms shorter); the
+  // model of a run takes the first asks as they fell, so that what is left is overhead.
+  const double ideal = ExpectedGreedyMakespan(window.numbers, WorkerCount, kTermPause, kPassPause);
+  const double ideal_at_zero =
+      GreedyMakespan(window.numbers, std::vector<double>(WorkerCount, 0), kTermPause, kPassPause);
+  std::vector<double> makespans, to_measured, term_pauses, pass_pauses;
+  for (std::size_t run = 0; run < window.runs.size(); ++run) {
+    const TimedRun& r = window.runs[run];
+    const double measured = GreedyMakespan(window.numbers, r.pauses.first_asks, r.pauses.term_pause,
+                                           r.pauses.pass_pause);
+    std::printf("run %zu: makespan %.1f ms; pauses %.4f ms / %.3f ms, ideal with them %.1f ms%s\n",
+                run + 1, r.makespan, r.pauses.term_pause, r.pauses.pass_pause, measured,
+                more ? more(run).c_str() : "");
+    makespans.push_back(r.makespan);
+    to_measured.push_back(r.makespan / measured);
+    term_pauses.push_back(r.pauses.term_pause);
+    pass_pauses.push_back(r.pauses.pass_pause);
+  }
+  const double to_exact = Median(makespans) / ideal;
+  std::printf(
+      "makespan / greedy ideal (1 ms, 10 ms) = %.3f (goal <= %.2f: %s) [median makespan %.1f ms, "
+      "ideal %.1f ms with first asks uniform over the 10 ms pause; all at 0 ms: %.3f]\n",
+      to_exact, kIdealGoal, Verdict(to_exact <= kIdealGoal), Median(makespans), ideal,
+      Median(makespans) / ideal_at_zero);
+  const double overhead = Median(to_measured);
+  std::printf(
+      "makespan / greedy ideal (measured pauses) = %.4f (goal <= %.2f: %s) [median of %zu runs; "
+      "median pauses %.4f ms after a term, %.3f ms after a pass]\n",
+      overhead, kOverheadGoal, Verdict(overhead <= kOverheadGoal), to_measured.size(),
+      Median(term_pauses), Median(pass_pauses));
+}
