@@ -2,26 +2,23 @@
 
 #include <system_error>
 
+#include "call_countdown.h"
 #include "runtime/system_thread.h"
 
-namespace failing_system_thread {
 namespace {
 
-int calls_until_failure = 0;  // none is due while 0
+CallCountdown countdown;
 
 }  // namespace
 
-void FailCall(int call) {
-  calls_until_failure = call;
+void failing_system_thread::FailCall(int call) {
+  countdown.FailCall(call);
 }
-
-}  // namespace failing_system_thread
 
 namespace rt {
 
 std::thread NewSystemThread(std::function<void()> body) {
-  if (failing_system_thread::calls_until_failure > 0 &&
-      --failing_system_thread::calls_until_failure == 0)
+  if (countdown.Due())
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   return std::thread(std::move(body));
 }
