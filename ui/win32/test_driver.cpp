@@ -4,9 +4,6 @@
 // answers each as soon as its modal loop runs, as a user pressing OK would. The modal loop of
 // InModalLoopUntil is a real message box too, closed the same way once its condition holds.
 #include <windows.h>
-// These need what windows.h declares.
-#include <commctrl.h>
-#include <objbase.h>
 
 #include <algorithm>
 #include <exception>
@@ -19,6 +16,7 @@
 #include "tests/support/toolkit_driver.h"
 #include "text.h"
 #include "ui/toolkit.h"
+#include "ui_thread_setup.h"
 
 namespace toolkit_driver {
 
@@ -122,21 +120,9 @@ bool DispatchOne() {
 
 }  // namespace
 
+// The program's entry prepares its UI thread the same way.
 struct TTestApplication::TState {
-  // The program's own entry does the same: the window's controls need the common controls, and
-  // the system's dialogs (the message box among them) want a single-threaded apartment.
-  TState() {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    com_initialised = SUCCEEDED(com);
-    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
-                                        ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-  }
-  ~TState() {
-    if (com_initialised)
-      CoUninitialize();
-  }
-  bool com_initialised = false;
+  ui::win32::TUiThreadSetup setup;
 };
 
 TTestApplication::TTestApplication(int&, char**) : state_(std::make_unique<TState>()) {}

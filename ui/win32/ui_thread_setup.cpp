@@ -1,0 +1,21 @@
+#include "ui_thread_setup.h"
+
+#include <windows.h>
+// After windows.h, which they need.
+#include <commctrl.h>
+#include <objbase.h>
+
+namespace ui::win32 {
+
+TUiThreadSetup::TUiThreadSetup()
+    : com_initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+}
+
+TUiThreadSetup::~TUiThreadSetup() {
+  if (com_initialised_)
+    CoUninitialize();
+}
+
+}  // namespace ui::win32
