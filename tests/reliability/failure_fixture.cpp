@@ -1,33 +1,11 @@
 #include "failure_fixture.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <chrono>
 #include <stdexcept>
 
 #include "frm_main_probe.h"
-#include "runtime/error_report.h"
 #include "ui/toolkit.h"
 #include "watchdog.h"
-
-ErrorBoxes::ErrorBoxes() {
-  ui::InstallErrorBox();
-  // The box runs an event loop of its own, in which this timer goes on.
-  connect(&poll_, &QTimer::timeout, this, &ErrorBoxes::CloseShown);
-  poll_.start(5);
-}
-
-ErrorBoxes::~ErrorBoxes() {
-  rt::SetErrorReport(nullptr);
-}
-
-void ErrorBoxes::CloseShown() {
-  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-  if (!box || !box->isVisible())
-    return;
-  texts_ << box->text();
-  box->done(QMessageBox::Ok);
-}
 
 QVariant UnreadableCell::data(int role) const {
   if (role == Qt::DisplayRole && !failed_) {
@@ -51,6 +29,13 @@ FailureFixture::FailureFixture()
 FailureFixture::~FailureFixture() {
   if (window_)
     Close();
+}
+
+QStringList FailureFixture::Reports() const {
+  QStringList texts;
+  for (const std::string& text : boxes_.Texts())
+    texts << QString::fromStdString(text);
+  return texts;
 }
 
 TCountThread* FailureFixture::Worker(int index) const {

@@ -1,33 +1,15 @@
 #pragma once
 
-#include <QObject>
 #include <QStringList>
 #include <QTableWidgetItem>
-#include <QTimer>
 #include <memory>
 #include <vector>
 
+#include "toolkit_driver.h"
 #include "uFrmMain.h"
 #include "ui/qt/qt_controls.h"
 #include "ui/toolkit.h"
 #include "window_watch.h"
-
-// The program's error report, a message box, closed as soon as it shows, its text kept. A box
-// that nobody closed would hold the test in its own event loop.
-class ErrorBoxes : public QObject {
- public:
-  ErrorBoxes();
-  // Reports go back to the error stream.
-  ~ErrorBoxes() override;
-
-  const QStringList& Texts() const { return texts_; }
-
- private:
-  void CloseShown();
-
-  QTimer poll_;
-  QStringList texts_;
-};
 
 // A task table cell whose text cannot be read the first time, as a control may fail.
 class UnreadableCell : public QTableWidgetItem {
@@ -69,13 +51,14 @@ class FailureFixture {
   void Replace(int col, int row);
 
   WindowWatch& Watch() { return *watch_; }
-  const QStringList& Reports() const { return boxes_.Texts(); }
+  // The texts of the error boxes shown so far.
+  QStringList Reports() const;
 
   // Destroys the window, bounded by a watchdog: the teardown must complete.
   void Close();
 
  private:
-  ErrorBoxes boxes_;
+  toolkit_driver::TErrorBoxes boxes_;
   ui::TUiCallPump pump_;
   ui::TFormPtr<TFrmMain> window_;
   std::unique_ptr<WindowWatch> watch_;  // outlives the window: Close destroys it first
