@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::chrono::seconds kLimit{10};
-constexpr std::chrono::milliseconds kSettle{50};
 
 // A grid cell by column and row; the whole table fits, so cell (c, r) stands at c x 65, r x 25.
 struct Cell {
@@ -29,19 +28,29 @@ void PrintTo(const Cell& cell, std::ostream* out) {
 constexpr int kColPitch = 64 + 1;
 constexpr int kRowPitch = 24 + 1;
 
+// Lets the loop handle every message already waiting, and whatever handling them posts, however
+// long the thread waits to be scheduled: no message is left when this returns.
+void HandleWaitingMessages() {
+  const auto queue_empty = [] {
+    MSG message;
+    return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+  };
+  ASSERT_TRUE(toolkit_driver::PumpUntil(queue_empty, kLimit)) << "the messages never run out";
+}
+
 class Win32Input : public testing::Test {
  protected:
   // Posts a key press to `target` as the keyboard would, and lets the loop handle it.
   void PressKey(HWND target, WPARAM key) {
     PostMessageW(target, WM_KEYDOWN, key, 1);
     PostMessageW(target, WM_KEYUP, key, 0xC0000001);
-    toolkit_driver::PumpFor(kSettle);
+    HandleWaitingMessages();
   }
 
   void Click(HWND target, int x, int y) {
     PostMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    toolkit_driver::PumpFor(kSettle);
+    HandleWaitingMessages();
   }
 
   // The cells that the grid paints highlighted while another control has the focus: the
@@ -50,7 +59,7 @@ class Win32Input : public testing::Test {
   std::vector<Cell> HighlightedCells() {
     const HWND grid = window_.sgNums();
     SetFocus(window_.memMsg());
-    toolkit_driver::PumpFor(kSettle);
+    HandleWaitingMessages();
     UpdateWindow(grid);
     const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
     std::vector<Cell> cells;
