@@ -69,8 +69,9 @@ class UiCalls {
   // `call` tells a synchronous call from the others while it is under way; null for queued calls.
   using TraceHook = void (*)(TraceStep step, const void* call);
 
-  // Lets the timeline recorder in bench/ see when calls are made and run: how long a worker waits
-  // for the UI thread cannot be measured from outside the list. Null, the default, costs one load
+  // Lets the timeline recorder in bench/ and the tests' watch on the window see when calls are
+  // made and run: how long a worker waits for the UI thread, and what a call has just shown,
+  // cannot be seen from outside the list. Null, the default, costs one load
   // per step. The hook runs outside the list's lock and must not call into the list.
   void SetTraceHook(TraceHook hook) { trace_hook_ = hook; }
 

@@ -48,8 +48,7 @@ class TQtWindow : public TWindow {
   int ClientHeight() const override { return widget_->height(); }
 
   void Show() override {
-    // The controls give the focus to the first of them that takes it as they are created
-    // (AddControl); this covers a window whose controls were all created unable to take it.
+    // The first control in tab order that takes the focus gets it, unless one has it already.
     if (!widget_->focusWidget())
       FocusFirstControl();
     widget_->show();
@@ -58,13 +57,6 @@ class TQtWindow : public TWindow {
   bool Visible() const override { return widget_->isVisible(); }
 
   QWidget* Widget() const { return widget_.get(); }
-
-  // The first control in tab order that takes the focus gets it; the window then shows with the
-  // focus there.
-  void AddControl(QWidget* control) {
-    if (!widget_->focusWidget() && TakesFocus(control))
-      control->setFocus();
-  }
 
  private:
   static bool TakesFocus(const QWidget* control) {
@@ -183,9 +175,7 @@ class TQtButton : public TQtControl<TButton, QPushButton> {
 
 template <class Control>
 std::unique_ptr<TControl> MakeControl(TQtWindow& window, const TControlLayout& layout) {
-  auto control = std::make_unique<Control>(window.Widget(), layout);
-  window.AddControl(control->widget());
-  return control;
+  return std::make_unique<Control>(window.Widget(), layout);
 }
 
 }  // namespace
