@@ -1,0 +1,93 @@
+#!/usr/bin/env node
+// Runs the WebAssembly program of a page in headless Chromium as if it were a command:
+//
+//   node tests/web/run-page.mjs <page> [--timeout <seconds>]
+//
+// The page is a URL, or an HTML file: its folder is then served by scripts/serve-web for the run
+// (build-web/x/page.html?arg=1 opens page.html?arg=1 there).
+//
+// The page's console comes out here as the program's output: console.log, info and debug on
+// stdout; warnings, errors and uncaught exceptions on stderr.
+//
+// What a page promises to this runner: once its program has ended, it sets
+// globalThis.calvendraExitCode to the program's exit code, a number, and nothing sets it before.
+// A program that aborts has ended too: its page sets a code that is not 0.
+//
+// The runner's exit code:
+//   the program's exit code  when the page set it within the timeout (default 60 s);
+//   2                        when the page cannot run a threaded program: it is not cross-origin
+//                            isolated, it does not load, or the browser fails;
+//   124                      when the page did not set its exit code in time.
+
+import { Browser } from './cdp.mjs';
+import { serve } from './serve.mjs';
+import { basename, dirname } from 'node:path';
+
+const pageUnusable = 2;
+const timedOut = 124;
+
+function parseArguments(args) {
+  const usage = 'usage: run-page.mjs <url or HTML file> [--timeout <seconds>]';
+  let page;
+  let timeoutSeconds = 60;
+  for (let i = 0; i < args.length; ++i) {
+    if (args[i] === '--timeout') timeoutSeconds = Number(args[++i]);
+    else if (page === undefined) page = args[i];
+    else throw new Error(usage);
+  }
+  if (page === undefined || !(timeoutSeconds > 0)) throw new Error(usage);
+  return { page, timeoutMs: timeoutSeconds * 1000 };
+}
+
+// Loads the page and waits for its program; resolves with this runner's exit code.
+async function run(browser, { url, timeoutMs }) {
+  const page = await browser.newPage();
+  page.onConsole((type, text) => {
+    const toStderr = ['error', 'warning', 'assert', 'exception'].includes(type);
+    (toStderr ? process.stderr : process.stdout).write(text + '\n');
+  });
+  await page.open(url);
+  // Without isolation the page has no SharedArrayBuffer: its threads could not start, and a
+  // program that still ran would not be the threaded one under test.
+  if (await page.evaluate('globalThis.crossOriginIsolated') !== true) {
+    console.error(`run-page: ${url} is not cross-origin isolated; ` +
+      'its server must send Cross-Origin-Opener-Policy and Cross-Origin-Embedder-Policy');
+    return pageUnusable;
+  }
+  const ended = 'typeof globalThis.calvendraExitCode === "number"';
+  try {
+    await page.waitFor(ended, { timeoutMs, what: 'the program to end', intervalMs: 50 });
+  } catch (error) {
+    console.error(`run-page: ${error.message}`);
+    return timedOut;
+  }
+  return await page.evaluate('globalThis.calvendraExitCode');
+}
+
+async function main() {
+  let options;
+  try {
+    options = parseArguments(process.argv.slice(2));
+  } catch (error) {
+    console.error(error.message);
+    return pageUnusable;
+  }
+  const isUrl = /^[a-z]+:/.test(options.page);
+  const server = isUrl ? null : await serve(dirname(options.page));
+  const url = isUrl ? options.page : server.url + basename(options.page);
+  const browser = await Browser.launch();
+  try {
+    return await run(browser, { url, timeoutMs: options.timeoutMs });
+  } catch (error) {
+    console.error(`run-page: ${error.message}`);
+    return pageUnusable;
+  } finally {
+    await browser.close();
+    server?.stop();
+  }
+}
+
+process.exitCode = await main().catch((error) => {
+  console.error(`run-page: ${error.message}`);
+  return pageUnusable;
+});
