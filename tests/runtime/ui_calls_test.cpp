@@ -40,6 +40,23 @@ std::vector<int> Ascending(int count) {
   return values;
 }
 
+// A thread joined when it goes out of scope, as std::jthread is, which the standard library of
+// the browser build does not have yet.
+class JoinedThread {
+ public:
+  explicit JoinedThread(std::function<void()> body) : thread_(std::move(body)) {}
+  JoinedThread(JoinedThread&&) = default;
+  JoinedThread& operator=(JoinedThread&&) = delete;
+  ~JoinedThread() {
+    if (thread_.joinable())
+      thread_.join();
+  }
+  void join() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
 // Makes a thread's n-th call: the kinds are mixed, with runs of each.
 void MakeCall(int n, rt::Closure call) {
   if (n % 3 == 0 || n % 7 == 0)
@@ -55,7 +72,7 @@ constexpr int kCallsPerThread = 100;
 // call after asynchronous ones waits for them.
 TEST_F(UiCallsTest, EachThreadsCallsRunInTheOrderItMadeThem) {
   std::vector<std::vector<int>> ran_by_thread(kThreads);  // UI thread only
-  std::vector<std::jthread> threads;
+  std::vector<JoinedThread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int n = 0; n < kCallsPerThread; ++n)
@@ -74,7 +91,7 @@ TEST_F(UiCallsTest, CallsOfAllThreadsRunInTheOrderTheyWereMade) {
   std::mutex making;
   int next_ticket = 0;       // guarded by making
   std::vector<int> tickets;  // UI thread only
-  std::vector<std::jthread> threads;
+  std::vector<JoinedThread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
       for (int n = 0; n < kCallsPerThread; ++n) {
@@ -105,7 +122,7 @@ TEST_F(UiCallsTest, SynchronizeOnTheUiThreadRunsTheCallAtOnce) {
 // end of the list, a synchronous one runs at once.
 TEST_F(UiCallsTest, ACallMayMakeCallsOntoTheUiThread) {
   auto& calls = UiCalls::Instance();
-  std::jthread worker([&] {
+  JoinedThread worker([&] {
     calls.Synchronize(nullptr, [&] {
       ran_.push_back("outer");
       calls.Queue(nullptr, [&] { ran_.push_back("queued by outer"); });
@@ -134,7 +151,7 @@ TEST_F(UiCallsTest, AnExceptionInASynchronousCallReachesTheCaller) {
     SCOPED_TRACE(c.message);
     ran_.clear();
     std::exception_ptr caught;
-    std::jthread worker([&] {
+    JoinedThread worker([&] {
       try {
         UiCalls::Instance().Synchronize(nullptr, c.raise);
       } catch (...) {
