@@ -74,6 +74,11 @@ class WindowWatch {
  private:
   // Lives in a worker's handler, so it is destroyed when the window frees that worker.
   struct FreeingMark {
+    // A constructor of its own: the browser build's compiler cannot make an aggregate from
+    // make_shared's arguments.
+    FreeingMark(WindowWatch* watch, int worker) : watch(watch), worker(worker) {}
+    FreeingMark(const FreeingMark&) = delete;
+    FreeingMark& operator=(const FreeingMark&) = delete;
     WindowWatch* watch;
     int worker;
     ~FreeingMark() { watch->OnFreed(worker); }

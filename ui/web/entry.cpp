@@ -1,0 +1,12 @@
+// The program's entry on the web. main runs on a thread of its own (the build's PROXY_TO_PTHREAD),
+// which becomes the UI thread: it may block, as a worker's Synchronize and the window's teardown
+// need, while the browser's main thread stays free for the page.
+#include "ui/toolkit.h"
+
+int main() {
+  ui::InstallErrorBox();
+  // Created before the window, so it is destroyed after it: the window's teardown waits for the
+  // workers while the pump is still there to serve their calls.
+  ui::TUiCallPump pump;
+  return ui::AppMain();
+}

@@ -1,0 +1,144 @@
+// The UI thread's event queue and its loop.
+#include "event_loop.h"
+
+#include <emscripten/emscripten.h>
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "runtime/ui_calls.h"
+#include "ui/reported.h"
+#include "ui/toolkit.h"
+
+namespace ui::web {
+namespace {
+
+class TEventQueue {
+ public:
+  static TEventQueue& Instance() {
+    static TEventQueue queue;
+    return queue;
+  }
+
+  void Post(TEvent event) {
+    {
+      // The browser's main thread posts too, and may not block: it spins on a lock that is held.
+      // Nothing but this push and the UI thread's pop ever holds this one, so the spin is short.
+      std::lock_guard lock(mutex_);
+      events_.push_back(event);
+    }
+    posted_.notify_one();
+  }
+
+  // Waits up to `wait` (zero: for good) for the next event.
+  std::optional<TEvent> Take(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    const auto arrived = [this] { return !events_.empty(); };
+    if (wait == std::chrono::milliseconds::zero())
+      posted_.wait(lock, arrived);
+    else if (!posted_.wait_for(lock, wait, arrived))
+      return std::nullopt;
+    const TEvent event = events_.front();
+    events_.pop_front();
+    return event;
+  }
+
+  bool Empty() {
+    std::lock_guard lock(mutex_);
+    return events_.empty();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<TEvent> events_;  // guarded by mutex_
+};
+
+// UI thread only.
+std::map<int, TEventHandler>& Targets() {
+  static std::map<int, TEventHandler> targets;
+  return targets;
+}
+
+bool quit_posted = false;  // UI thread only
+
+void Dispatch(const TEvent& event) {
+  if (event.Kind == TEventKind::kRunCalls) {
+    rt::UiCalls::Instance().RunPending();  // never throws: failures go to the error report
+    return;
+  }
+  const auto found = Targets().find(event.Target);
+  if (found == Targets().end())
+    return;  // its element has gone since the user acted on it
+  // A copy: the handler may remove its own target.
+  const TEventHandler handler = found->second;
+  RunReported([&] { handler(event.Kind); });
+}
+
+}  // namespace
+
+void PostEvent(TEvent event) {
+  TEventQueue::Instance().Post(event);
+}
+
+int AddTarget(TEventHandler handler) {
+  static int last = 0;
+  Targets()[++last] = std::move(handler);
+  return last;
+}
+
+void RemoveTarget(int target) {
+  Targets().erase(target);
+}
+
+void DispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds poll) {
+  auto& queue = TEventQueue::Instance();
+  while (!done()) {
+    // Idle: the pending calls run before the loop sleeps, besides when their wake-up comes.
+    if (queue.Empty()) {
+      rt::UiCalls::Instance().RunPending();
+      if (done())
+        return;
+    }
+    if (const auto event = queue.Take(poll))
+      Dispatch(*event);
+  }
+}
+
+void PostQuit() {
+  quit_posted = true;
+}
+
+}  // namespace ui::web
+
+namespace ui {
+
+int RunMessageLoop() {
+  web::DispatchUntil([] { return web::quit_posted; });
+  web::quit_posted = false;
+  return 0;
+}
+
+// Every new call posts one event; the loop runs the list when it takes it, and when it falls
+// idle, in the modal loop of a box as well, which is the same loop.
+struct TUiCallPump::TState {};
+
+TUiCallPump::TUiCallPump() : state_(std::make_unique<TState>()) {
+  auto& calls = rt::UiCalls::Instance();
+  calls.BindToCurrentThread();
+  calls.SetWakeUp([] { web::PostEvent({web::TEventKind::kRunCalls, 0}); });
+}
+
+TUiCallPump::~TUiCallPump() {
+  rt::UiCalls::Instance().Close();
+}
+
+}  // namespace ui
+
+// The page's DOM events come in here, on the browser's main thread (page.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_event(int kind, int target) {
+  ui::web::PostEvent({static_cast<ui::web::TEventKind>(kind), target});
+}

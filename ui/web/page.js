@@ -1,0 +1,254 @@
+// The page's side of the web toolkit: builds and changes the window's elements when the UI thread
+// asks (page.cpp), and posts what the user does to the UI thread's event queue. It runs on the
+// browser's main thread only, and never waits for the program.
+//
+// Written in the JavaScript that emscripten's minifier reads: no optional chaining.
+//
+// Included in the program's script (--pre-js), which every thread of the program loads as well;
+// there it only defines calvendraPage, which only the main thread calls.
+var calvendraPage = (() => {
+  // The kinds of event_loop.h's TEventKind.
+  const kClick = 1;
+  const kClose = 2;
+  const kBoxAnswered = 3;
+
+  const elements = new Map();  // the UI thread's number of an element -> the element
+
+  function post(kind, target) {
+    Module["_calvendra_post_event"](kind, target);
+  }
+
+  function make(tag, className, attributes = {}) {
+    const element = document.createElement(tag);
+    if (className) element.className = className;
+    for (const [name, value] of Object.entries(attributes)) element.setAttribute(name, value);
+    return element;
+  }
+
+  function place(element, [left, top, width, height]) {
+    Object.assign(element.style, { left: left + "px", top: top + "px" });
+    if (width !== undefined) Object.assign(element.style, { width: width + "px", height: height + "px" });
+  }
+
+  function add(window, id, element) {
+    elements.get(window).client.append(element);
+    elements.set(id, element);
+  }
+
+  // The window: a frame with a title bar (icon, caption, close box) over the client area.
+  function addWindow(id, caption, width, height, fontName, fontSize) {
+    const frame = make("section", "window", { "aria-label": caption, hidden: "" });
+    const titleBar = make("div", "title-bar");
+    const icon = make("img", "icon", { src: "icon.svg", alt: "" });
+    const title = make("span", "caption");
+    title.textContent = caption;
+    // Not in the tab order, as a title bar's buttons are not on the desktop.
+    const closeBox = make("button", "close-box", { "aria-label": "Close", title: "Close", tabindex: "-1" });
+    closeBox.textContent = "\u2715";
+    closeBox.addEventListener("click", () => post(kClose, id));
+    titleBar.append(icon, title, closeBox);
+    const client = make("div", "client");
+    place(client, [0, 0, width, height]);
+    client.style.fontFamily = `"${fontName}", "WenQuanYi Micro Hei", "Noto Sans CJK SC", sans-serif`;
+    client.style.fontSize = fontSize + "px";
+    frame.append(titleBar, client);
+    frame.client = client;
+    frame.shownBefore = false;
+    document.getElementById("desktop").append(frame);
+    elements.set(id, frame);
+  }
+
+  function addLabel(window, id, left, top, caption) {
+    const label = make("span", "label", { role: "status" });
+    place(label, [left, top]);
+    label.textContent = caption;
+    add(window, id, label);
+  }
+
+  // Typing edits the page's text only; Esc and Enter do what they do in any text box.
+  function addMemo(window, id, bounds, text, scrollBars, name) {
+    const memo = make("textarea", scrollBars ? "memo scroll-both" : "memo",
+      { "aria-label": name, spellcheck: "false" });
+    place(memo, bounds);
+    memo.value = text;
+    add(window, id, memo);
+  }
+
+  function addButton(window, id, bounds, caption) {
+    const button = make("button", "push-button");
+    place(button, bounds);
+    button.textContent = caption;
+    button.addEventListener("click", () => post(kClick, id));
+    add(window, id, button);
+  }
+
+  function addGrid(window, id, bounds, name) {
+    const box = make("div", "grid-box");
+    place(box, bounds);
+    const table = make("table", "grid", { role: "grid", "aria-label": name, "aria-readonly": "true", tabindex: "0" });
+    box.append(table);
+    box.grid = new Grid(table, `e${id}`);
+    add(window, id, box);
+  }
+
+  // A grid of text cells whose first row and column are headers. The current cell and the
+  // selected range are the page's own: they move by mouse and keys among the normal cells, and
+  // nothing can be edited.
+  class Grid {
+    constructor(table, prefix) {
+      this.table = table;
+      this.prefix = prefix;
+      this.cols = 0;
+      this.rows = 0;
+      this.current = null;  // [col, row]
+      this.anchor = null;   // the other corner of the selection
+      table.addEventListener("keydown", (event) => this.onKey(event));
+      table.addEventListener("mousedown", (event) => this.onMouse(event, event.shiftKey));
+      table.addEventListener("mousemove", (event) => { if (event.buttons === 1) this.onMouse(event, true); });
+    }
+
+    cell(col, row) { return this.table.rows[row].cells[col]; }
+
+    resize(cols, rows) {
+      while (this.table.rows.length > rows) this.table.deleteRow(-1);
+      while (this.table.rows.length < rows) this.table.insertRow(-1);
+      for (let row = 0; row < rows; ++row) {
+        const tr = this.table.rows[row];
+        while (tr.cells.length > cols) tr.deleteCell(-1);
+        while (tr.cells.length < cols) {
+          const col = tr.cells.length;
+          const header = row === 0 || col === 0;
+          const cell = make(header ? "th" : "td", "", header ? { scope: row === 0 ? "col" : "row" } : { role: "gridcell" });
+          cell.id = `${this.prefix}-${col}-${row}`;
+          tr.append(cell);
+        }
+      }
+      this.cols = cols;
+      this.rows = rows;
+      if (this.current && !this.isNormal(...this.current)) this.current = null;
+      if (!this.current && this.isNormal(1, 1)) this.select([1, 1], [1, 1]);
+      else this.paint();
+    }
+
+    isNormal(col, row) { return col >= 1 && row >= 1 && col < this.cols && row < this.rows; }
+
+    select(current, anchor) {
+      this.current = current;
+      this.anchor = anchor;
+      this.paint();
+      const cell = this.cell(...current);
+      this.table.setAttribute("aria-activedescendant", cell.id);
+      cell.scrollIntoView({ block: "nearest", inline: "nearest" });
+    }
+
+    paint() {
+      for (const tr of this.table.rows) {
+        for (const cell of tr.cells) {
+          if (cell.tagName !== "TD") continue;
+          const [col, row] = [cell.cellIndex, tr.rowIndex];
+          const inside = this.current &&
+            col >= Math.min(this.current[0], this.anchor[0]) && col <= Math.max(this.current[0], this.anchor[0]) &&
+            row >= Math.min(this.current[1], this.anchor[1]) && row <= Math.max(this.current[1], this.anchor[1]);
+          cell.classList.toggle("selected", !!inside);
+          cell.classList.toggle("current", !!this.current && col === this.current[0] && row === this.current[1]);
+          cell.setAttribute("aria-selected", inside ? "true" : "false");
+        }
+      }
+    }
+
+    // Arrows, Home, End, Page Up and Page Down move the current cell; with Shift they extend the
+    // selection. Every other key does nothing here: Tab leaves the grid.
+    onKey(event) {
+      if (!this.current) return;
+      const [col, row] = this.current;
+      const page = Math.max(1, Math.floor(this.table.parentElement.clientHeight / 24) - 1);
+      const moves = {
+        ArrowLeft: [col - 1, row], ArrowRight: [col + 1, row],
+        ArrowUp: [col, row - 1], ArrowDown: [col, row + 1],
+        Home: event.ctrlKey ? [1, 1] : [1, row], End: event.ctrlKey ? [this.cols - 1, this.rows - 1] : [this.cols - 1, row],
+        PageUp: [col, row - page], PageDown: [col, row + page],
+      };
+      const to = moves[event.key];
+      if (!to) return;
+      event.preventDefault();
+      const clamped = [Math.min(Math.max(to[0], 1), this.cols - 1), Math.min(Math.max(to[1], 1), this.rows - 1)];
+      this.select(clamped, event.shiftKey ? this.anchor : clamped);
+    }
+
+    onMouse(event, extend) {
+      const cell = event.target.closest("td");
+      if (!cell) return;
+      const at = [cell.cellIndex, cell.parentElement.rowIndex];
+      this.select(at, extend && this.anchor ? this.anchor : at);
+    }
+  }
+
+  function remove(id) {
+    const element = elements.get(id);
+    if (element) element.remove();  // gone already with the window that held it
+    elements.delete(id);
+  }
+
+  function setText(id, text) { elements.get(id).textContent = text; }
+
+  // Like a memo of a desktop toolkit, the view follows the new line when it showed the last one.
+  function appendLine(id, line) {
+    const memo = elements.get(id);
+    const atEnd = memo.scrollTop + memo.clientHeight >= memo.scrollHeight - 1;
+    memo.value += (memo.value ? "\n" : "") + line;
+    if (atEnd) memo.scrollTop = memo.scrollHeight;
+  }
+
+  function setGridSize(id, cols, rows) { elements.get(id).grid.resize(cols, rows); }
+  function setCell(id, col, row, text) { elements.get(id).grid.cell(col, row).textContent = text; }
+
+  function setEnabled(id, enabled) {
+    const element = elements.get(id);
+    const control = element.grid ? element.grid.table : element;
+    if ("disabled" in control) control.disabled = !enabled;
+    else control.setAttribute("aria-disabled", enabled ? "false" : "true");
+  }
+
+  // The first show gives the focus to the first control in tab order.
+  function setVisible(id, visible) {
+    const frame = elements.get(id);
+    frame.hidden = !visible;
+    if (!visible || frame.shownBefore) return;
+    frame.shownBefore = true;
+    const first = frame.client.querySelector("textarea, [tabindex='0'], button:not(:disabled)");
+    if (first) first.focus();
+  }
+
+  // The rest of the page takes no input while a box shows (showModal). Esc answers it, as OK does.
+  function showBox(id, title, text) {
+    const box = make("dialog", "box", { "aria-label": title });
+    const titleBar = make("div", "title-bar");
+    const caption = make("span", "caption");
+    caption.textContent = title;
+    titleBar.append(caption);
+    const message = make("p", "message");
+    message.textContent = text;
+    const ok = make("button", "push-button ok");
+    ok.textContent = "OK";
+    ok.addEventListener("click", () => post(kBoxAnswered, id));
+    box.addEventListener("cancel", (event) => { event.preventDefault(); post(kBoxAnswered, id); });
+    box.append(titleBar, message, ok);
+    box.ok = ok;
+    document.body.append(box);
+    elements.set(id, box);
+    box.showModal();
+    ok.focus();
+  }
+
+  function closeBox(id) {
+    elements.get(id).close();
+    remove(id);
+  }
+
+  function pressBoxOk(id) { elements.get(id).ok.click(); }
+
+  return {
+    addWindow, addLabel, addMemo, addButton, addGrid, remove, setText, appendLine, setGridSize,
+    setCell, setEnabled, setVisible, showBox, closeBox, pressBoxOk,
+  };
+})();

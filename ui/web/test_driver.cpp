@@ -1,0 +1,85 @@
+// The test driver (tests/support/toolkit_driver.h) on the web. The page is there before the test
+// program starts, so there is no application to make. The error boxes are the real ones, boxes of
+// the page, answered through the page's OK button as soon as they show.
+#include <string>
+#include <vector>
+
+#include "event_loop.h"
+#include "modal_box.h"
+#include "page.h"
+#include "runtime/error_report.h"
+#include "tests/support/toolkit_driver.h"
+#include "ui/toolkit.h"
+
+namespace toolkit_driver {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a waiting loop looks at its condition when no event wakes it: conditions may be made
+// true by a worker thread, which posts nothing.
+constexpr std::chrono::milliseconds kPoll{1};
+
+// The text of the box that InModalLoopUntil opens, which the error boxes' answerer leaves alone.
+constexpr char kModalLoopText[] = "A modal loop that nobody answers";
+
+}  // namespace
+
+struct TTestApplication::TState {};
+
+TTestApplication::TTestApplication(int&, char**) : state_(std::make_unique<TState>()) {}
+
+TTestApplication::~TTestApplication() = default;
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  bool held = false;
+  ui::web::DispatchUntil(
+      [&] {
+        held = done();
+        return held || Clock::now() >= deadline;
+      },
+      kPoll);
+  return held;
+}
+
+void PumpFor(std::chrono::milliseconds time) {
+  PumpUntil([] { return false; }, time);
+}
+
+struct TErrorBoxes::TState {
+  std::vector<std::string> texts;
+};
+
+TErrorBoxes::TErrorBoxes() : state_(std::make_unique<TState>()) {
+  ui::InstallErrorBox();
+  ui::web::SetBoxShownHook([state = state_.get()](int box, const std::string& text) {
+    if (text == kModalLoopText)
+      return;
+    state->texts.push_back(text);
+    ui::web::page::PressBoxOk(box);
+  });
+}
+
+TErrorBoxes::~TErrorBoxes() {
+  ui::web::SetBoxShownHook(nullptr);
+  rt::SetErrorReport(nullptr);
+}
+
+std::vector<std::string> TErrorBoxes::Texts() const {
+  return state_->texts;
+}
+
+// Only the box's own loop, not the caller's, serves whatever comes while it is open.
+bool InModalLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  bool held = false;
+  ui::web::RunModalBox("toolkit_driver", kModalLoopText, [&] {
+    held = done();
+    return held || Clock::now() >= deadline;
+  });
+  return held;
+}
+
+}  // namespace toolkit_driver
