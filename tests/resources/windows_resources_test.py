@@ -31,8 +31,8 @@ IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
 # What every Windows has. Anything else, such as the compiler's own run-time DLLs, would have to be
 # shipped beside the program.
 SYSTEM_DLLS = {
-    "comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll", "user32.dll",
-    "uxtheme.dll", "winmm.dll",
+    "comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleacc.dll",
+    "oleaut32.dll", "user32.dll", "uxtheme.dll", "winmm.dll",
 }
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"

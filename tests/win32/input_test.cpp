@@ -28,16 +28,6 @@ void PrintTo(const Cell& cell, std::ostream* out) {
 constexpr int kColPitch = 64 + 1;
 constexpr int kRowPitch = 24 + 1;
 
-// Lets the loop handle every message already waiting, and whatever handling them posts, however
-// long the thread waits to be scheduled: no message is left when this returns.
-void HandleWaitingMessages() {
-  const auto queue_empty = [] {
-    MSG message;
-    return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-  };
-  ASSERT_TRUE(toolkit_driver::PumpUntil(queue_empty, kLimit)) << "the messages never run out";
-}
-
 class Win32Input : public testing::Test {
  protected:
   // Posts a key press to `target` as the keyboard would, and lets the loop handle it.

@@ -1,5 +1,7 @@
 #include "native_window.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <stdexcept>
 #include <vector>
@@ -80,4 +82,12 @@ std::wstring TextOf(HWND window) {
   text.resize(
       static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
+}
+
+void HandleWaitingMessages() {
+  const auto queue_empty = [] {
+    MSG message;
+    return !PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+  };
+  ASSERT_TRUE(toolkit_driver::PumpUntil(queue_empty, kLimit)) << "the messages never run out";
 }

@@ -46,3 +46,7 @@ ui::TBounds PlaceInParent(HWND window);
 
 // A window's text, as UTF-16.
 std::wstring TextOf(HWND window);
+
+// Lets the loop handle every message already waiting, and whatever handling them posts, however
+// long the thread waits to be scheduled: no message is left when this returns.
+void HandleWaitingMessages();

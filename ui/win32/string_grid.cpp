@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "child_window.h"
+#include "grid_accessible.h"
 #include "grid_cursor.h"
 #include "grid_painter.h"
 #include "grid_view.h"
@@ -91,6 +92,8 @@ void SetBar(HWND hwnd, int bar, int count, int page, int first_shown) {
 // A grid of text cells of a class of our own: it stores the texts and paints them. Its fixed first
 // row and column are painted like column headers; the current cell and a range of normal cells are
 // chosen with the mouse and the keys; nothing is edited, and typing does nothing. Tab leaves it.
+// Screen readers see it as a table of its cells (TGridAccessible), and are told as its current
+// cell, its selection and its texts change.
 class TWin32StringGrid final : public TNativeControl<TStringGrid> {
  public:
   TWin32StringGrid(TWin32Window& parent, const TControlLayout& layout)
@@ -114,9 +117,10 @@ class TWin32StringGrid final : public TNativeControl<TStringGrid> {
   }
 
   void SetCells(int col, int row, const rt::String& text) override {
-    if (!Inside({col, row}))
+    if (!Inside({col, row}) || cells_[Index({col, row})] == text)
       return;
     cells_[Index({col, row})] = text;
+    Notify(EVENT_OBJECT_NAMECHANGE, {col, row});
     if (view_.Shown({col, row})) {
       const TGridView::TRect area = view_.CellRect({col, row});
       const RECT rect{area.Left, area.Top, area.Right, area.Bottom};
@@ -140,6 +144,14 @@ class TWin32StringGrid final : public TNativeControl<TStringGrid> {
   void OnScroll(int bar, WORD request);
   void OnButtonDown(LPARAM point, WPARAM keys);
   void MoveCursor(TCell cell, bool extend);
+  LRESULT AnswerAccessibility(WPARAM wparam);
+  void Notify(DWORD event, TCell cell) const {
+    NotifyWinEvent(event, window_.Handle(), OBJID_CLIENT, CellChildId(cell, view_.Cols));
+  }
+  void NotifyFocus() const {
+    if (cursor_.HasCurrent() && GetFocus() == window_.Handle())
+      Notify(EVENT_OBJECT_FOCUS, cursor_.Current());
+  }
   void OpenTheme() { theme_.reset(OpenThemeData(window_.Handle(), L"HEADER")); }
 
   struct TThemeClose {
@@ -153,6 +165,9 @@ class TWin32StringGrid final : public TNativeControl<TStringGrid> {
   HFONT font_;
   bool dragging_ = false;
   bool relayout_running_ = false;
+  // Made at a screen reader's first request; after the texts, the cursor and the view, which it
+  // reads, so that it lets go of them before they are destroyed.
+  TGridAccessiblePtr accessible_;
 };
 
 std::optional<LRESULT> TWin32StringGrid::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -189,8 +204,18 @@ std::optional<LRESULT> TWin32StringGrid::Handle(UINT message, WPARAM wparam, LPA
       OnScroll(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wparam));
       return 0;
     case WM_SETFOCUS:
+      InvalidateRect(window_.Handle(), nullptr, FALSE);  // the focus rectangle comes
+      NotifyFocus();  // a reader reads the cell, not just the table
+      return std::nullopt;
     case WM_KILLFOCUS:
-      InvalidateRect(window_.Handle(), nullptr, FALSE);  // the focus rectangle comes or goes
+      InvalidateRect(window_.Handle(), nullptr, FALSE);  // the focus rectangle goes
+      return std::nullopt;
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lparam) != OBJID_CLIENT)
+        return std::nullopt;  // the frame, the scroll bars: the system's
+      return AnswerAccessibility(wparam);
+    case WM_DESTROY:
+      accessible_.reset();  // a reader that still holds it learns that the table is gone
       return std::nullopt;
     case WM_SIZE:
       Relayout();
@@ -227,6 +252,8 @@ void TWin32StringGrid::Resize(int cols, int rows) {
   view_.Cols = cols;
   view_.Rows = rows;
   cursor_.Resize(cols, rows);
+  // Other cells: what readers knew of the table is out of date.
+  NotifyWinEvent(EVENT_OBJECT_REORDER, window_.Handle(), OBJID_CLIENT, CHILDID_SELF);
   Relayout();
 }
 
@@ -292,12 +319,30 @@ void TWin32StringGrid::OnButtonDown(LPARAM point, WPARAM keys) {
   dragging_ = true;
 }
 
+LRESULT TWin32StringGrid::AnswerAccessibility(WPARAM wparam) {
+  if (!accessible_)
+    accessible_ = TGridAccessible::Create({window_.Handle(), view_, cursor_, cells_});
+  return LresultFromObject(__uuidof(IAccessible), wparam, accessible_.get());
+}
+
 void TWin32StringGrid::MoveCursor(TCell cell, bool extend) {
+  const TCell current = cursor_.Current();
+  const TCell far_corner = cursor_.FarCorner();
   cursor_.MoveTo(cell, extend);
   // The corner that moved comes into sight.
   view_.LeftCol = view_.LeftColShowing(cursor_.FarCorner().Col);
   view_.TopRow = view_.TopRowShowing(cursor_.FarCorner().Row);
   Relayout();
+  // Readers are told once the cells are where they will be read. The selection first, then the
+  // focus, which is what a reader reads out.
+  if (cursor_.FarCorner() != far_corner || cursor_.Current() != current) {
+    if (extend)
+      NotifyWinEvent(EVENT_OBJECT_SELECTIONWITHIN, window_.Handle(), OBJID_CLIENT, CHILDID_SELF);
+    else
+      Notify(EVENT_OBJECT_SELECTION, cursor_.Current());
+  }
+  if (cursor_.Current() != current)
+    NotifyFocus();
 }
 
 }  // namespace

@@ -1,0 +1,359 @@
+#include "grid_accessible.h"
+
+namespace ui::win32 {
+namespace {
+
+TCell CellOf(LONG index, int cols) {
+  return {static_cast<int>(index % cols), static_cast<int>(index / cols)};
+}
+
+void SetChildId(VARIANT& variant, LONG id) {
+  variant.vt = VT_I4;
+  variant.lVal = id;
+}
+
+// Checks an out-parameter and clears it, so that no failure leaves garbage behind.
+template <class T>
+bool Cleared(T* out) {
+  if (!out)
+    return false;
+  *out = T{};
+  return true;
+}
+
+}  // namespace
+
+LONG CellChildId(TCell cell, int cols) {
+  return cell.Row * cols + cell.Col + 1;
+}
+
+// The grid's own reference: COM's references keep the object, but no longer the grid.
+void TGridAccessible::TDisconnect::operator()(TGridAccessible* object) const {
+  object->grid_.reset();
+  object->Release();
+}
+
+TGridAccessible::TPtr TGridAccessible::Create(const TGridContents& grid) {
+  return TPtr(new TGridAccessible(grid));
+}
+
+HRESULT TGridAccessible::QueryInterface(REFIID id, void** object) {
+  if (!object)
+    return E_POINTER;
+  if (id == __uuidof(IUnknown) || id == __uuidof(IDispatch) || id == __uuidof(IAccessible)) {
+    *object = static_cast<IAccessible*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG TGridAccessible::AddRef() {
+  return ++references_;
+}
+
+ULONG TGridAccessible::Release() {
+  const ULONG left = --references_;
+  if (left == 0)
+    delete this;  // Create's counterpart: the last reference frees what Create made
+  return left;
+}
+
+HRESULT TGridAccessible::GetTypeInfoCount(UINT* count) {
+  Cleared(count);
+  return E_NOTIMPL;
+}
+
+HRESULT TGridAccessible::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+  Cleared(info);
+  return E_NOTIMPL;
+}
+
+HRESULT TGridAccessible::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
+  return E_NOTIMPL;
+}
+
+HRESULT TGridAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
+                                UINT*) {
+  return E_NOTIMPL;
+}
+
+HRESULT TGridAccessible::Resolve(const VARIANT& child, std::optional<TCell>& cell) const {
+  cell.reset();
+  if (!grid_)
+    return CO_E_OBJNOTCONNECTED;
+  if (child.vt != VT_I4)
+    return E_INVALIDARG;
+  if (child.lVal == CHILDID_SELF)
+    return S_OK;
+  if (child.lVal < 1 || child.lVal > ChildCount())
+    return E_INVALIDARG;
+  cell = CellOf(child.lVal - 1, grid_->View.Cols);
+  return S_OK;
+}
+
+template <class T>
+HRESULT TGridAccessible::Start(T* out, const VARIANT& child, std::optional<TCell>& cell) const {
+  return Cleared(out) ? Resolve(child, cell) : E_POINTER;
+}
+
+HRESULT TGridAccessible::NotOffered(const VARIANT& child) const {
+  std::optional<TCell> cell;
+  const HRESULT status = Resolve(child, cell);
+  return FAILED(status) ? status : DISP_E_MEMBERNOTFOUND;
+}
+
+// The window around the client area, as the system describes it.
+HRESULT TGridAccessible::get_accParent(IDispatch** parent) {
+  if (!Cleared(parent))
+    return E_POINTER;
+  if (!grid_)
+    return CO_E_OBJNOTCONNECTED;
+  return AccessibleObjectFromWindow(grid_->Window, OBJID_WINDOW, __uuidof(IDispatch),
+                                    reinterpret_cast<void**>(parent));
+}
+
+HRESULT TGridAccessible::get_accChildCount(LONG* count) {
+  if (!Cleared(count))
+    return E_POINTER;
+  if (!grid_)
+    return CO_E_OBJNOTCONNECTED;
+  *count = ChildCount();
+  return S_OK;
+}
+
+// The cells are simple elements: they have no object of their own.
+HRESULT TGridAccessible::get_accChild(VARIANT child, IDispatch** object) {
+  std::optional<TCell> cell;
+  if (const HRESULT status = Start(object, child, cell); FAILED(status))
+    return status;
+  return cell ? S_FALSE : E_INVALIDARG;
+}
+
+// A cell's name is its text. An empty cell, and the table itself, have none.
+HRESULT TGridAccessible::get_accName(VARIANT child, BSTR* name) {
+  std::optional<TCell> cell;
+  if (const HRESULT status = Start(name, child, cell); FAILED(status))
+    return status;
+  if (!cell)
+    return S_FALSE;
+  const rt::String& text =
+      grid_->Cells[static_cast<std::size_t>(cell->Row) * grid_->View.Cols + cell->Col];
+  if (text.empty())
+    return S_FALSE;
+  *name = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
+                            static_cast<UINT>(text.size()));
+  return *name ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT TGridAccessible::get_accValue(VARIANT child, BSTR* value) {
+  return Cleared(value) ? NotOffered(child) : E_POINTER;
+}
+
+HRESULT TGridAccessible::get_accDescription(VARIANT child, BSTR* description) {
+  return Cleared(description) ? NotOffered(child) : E_POINTER;
+}
+
+// The fixed row holds the columns' headers, the fixed column the rows'; the corner counts as a
+// column header, as it names the column below it.
+HRESULT TGridAccessible::get_accRole(VARIANT child, VARIANT* role) {
+  std::optional<TCell> cell;
+  if (const HRESULT status = Start(role, child, cell); FAILED(status))
+    return status;
+  LONG id = ROLE_SYSTEM_TABLE;
+  if (cell)
+    id = cell->Row == 0   ? ROLE_SYSTEM_COLUMNHEADER
+         : cell->Col == 0 ? ROLE_SYSTEM_ROWHEADER
+                          : ROLE_SYSTEM_CELL;
+  SetChildId(*role, id);
+  return S_OK;
+}
+
+LONG TGridAccessible::CellState(TCell cell) const {
+  const TGridCursor& cursor = grid_->Cursor;
+  LONG state = grid_->View.Shown(cell) ? 0 : STATE_SYSTEM_OFFSCREEN;
+  if (cell.Col == 0 || cell.Row == 0)
+    return state;  // fixed cells are never current nor selected
+  state |= STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
+  if (cursor.IsSelected(cell))
+    state |= STATE_SYSTEM_SELECTED;
+  if (Focused() && cursor.HasCurrent() && cursor.Current() == cell)
+    state |= STATE_SYSTEM_FOCUSED;
+  return state;
+}
+
+HRESULT TGridAccessible::get_accState(VARIANT child, VARIANT* state) {
+  std::optional<TCell> cell;
+  if (const HRESULT status = Start(state, child, cell); FAILED(status))
+    return status;
+  if (cell) {
+    SetChildId(*state, CellState(*cell));
+    return S_OK;
+  }
+  const HWND window = grid_->Window;
+  LONG table = STATE_SYSTEM_FOCUSABLE;
+  if (Focused())
+    table |= STATE_SYSTEM_FOCUSED;
+  if (!IsWindowVisible(window))
+    table |= STATE_SYSTEM_INVISIBLE;
+  if (!IsWindowEnabled(window))
+    table |= STATE_SYSTEM_UNAVAILABLE;
+  SetChildId(*state, table);
+  return S_OK;
+}
+
+HRESULT TGridAccessible::get_accHelp(VARIANT child, BSTR* help) {
+  return Cleared(help) ? NotOffered(child) : E_POINTER;
+}
+
+HRESULT TGridAccessible::get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) {
+  return Cleared(file) && Cleared(topic) ? NotOffered(child) : E_POINTER;
+}
+
+HRESULT TGridAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
+  return Cleared(shortcut) ? NotOffered(child) : E_POINTER;
+}
+
+// The current cell while the grid has the focus; nothing while it has not.
+HRESULT TGridAccessible::get_accFocus(VARIANT* child) {
+  if (!Cleared(child))
+    return E_POINTER;
+  if (!grid_)
+    return CO_E_OBJNOTCONNECTED;
+  if (!Focused())
+    return S_FALSE;
+  const TGridCursor& cursor = grid_->Cursor;
+  SetChildId(*child,
+             cursor.HasCurrent() ? CellChildId(cursor.Current(), grid_->View.Cols) : CHILDID_SELF);
+  return S_OK;
+}
+
+// The selection is told cell by cell, in each cell's state.
+HRESULT TGridAccessible::get_accSelection(VARIANT* children) {
+  if (!Cleared(children))
+    return E_POINTER;
+  return grid_ ? DISP_E_MEMBERNOTFOUND : CO_E_OBJNOTCONNECTED;
+}
+
+HRESULT TGridAccessible::get_accDefaultAction(VARIANT child, BSTR* action) {
+  return Cleared(action) ? NotOffered(child) : E_POINTER;
+}
+
+HRESULT TGridAccessible::accSelect(LONG, VARIANT child) {
+  return NotOffered(child);
+}
+
+// In screen coordinates: the table is its whole window, a cell the rectangle it is painted in.
+// A cell scrolled out of sight is nowhere.
+HRESULT TGridAccessible::accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
+                                     VARIANT child) {
+  if (!Cleared(left) || !Cleared(top) || !Cleared(width) || !Cleared(height))
+    return E_POINTER;
+  std::optional<TCell> cell;
+  if (const HRESULT status = Resolve(child, cell); FAILED(status))
+    return status;
+  const HWND window = grid_->Window;
+  RECT rect{};
+  if (!cell) {
+    GetWindowRect(window, &rect);
+  } else {
+    if (!grid_->View.Shown(*cell))
+      return S_FALSE;
+    const TGridView::TRect area = grid_->View.CellRect(*cell);
+    rect = {area.Left, area.Top, area.Right, area.Bottom};
+    MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
+  }
+  *left = rect.left;
+  *top = rect.top;
+  *width = rect.right - rect.left;
+  *height = rect.bottom - rect.top;
+  return S_OK;
+}
+
+std::optional<TCell> TGridAccessible::CellBeside(TCell cell, LONG direction) const {
+  const TGridView& view = grid_->View;
+  const LONG index = CellChildId(cell, view.Cols) - 1;
+  TCell to = cell;
+  switch (direction) {
+    case NAVDIR_LEFT:
+      --to.Col;
+      break;
+    case NAVDIR_RIGHT:
+      ++to.Col;
+      break;
+    case NAVDIR_UP:
+      --to.Row;
+      break;
+    case NAVDIR_DOWN:
+      ++to.Row;
+      break;
+    case NAVDIR_NEXT:
+      to = CellOf(index + 1, view.Cols);
+      break;
+    case NAVDIR_PREVIOUS:
+      to = CellOf(index - 1, view.Cols);  // a negative column before the first cell
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (to.Col < 0 || to.Row < 0 || to.Col >= view.Cols || to.Row >= view.Rows)
+    return std::nullopt;
+  return to;
+}
+
+// From the table to its first or last cell, from a cell to the one beside it. The table's own
+// neighbours are the window's to tell.
+HRESULT TGridAccessible::accNavigate(LONG direction, VARIANT start, VARIANT* end) {
+  std::optional<TCell> cell;
+  if (const HRESULT status = Start(end, start, cell); FAILED(status))
+    return status;
+  const bool to_child = direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD;
+  if (cell && to_child)
+    return E_INVALIDARG;  // a cell has no children
+  std::optional<LONG> target;
+  if (cell) {
+    if (const auto beside = CellBeside(*cell, direction))
+      target = CellChildId(*beside, grid_->View.Cols);
+  } else if (to_child && ChildCount() > 0) {
+    target = direction == NAVDIR_FIRSTCHILD ? 1 : ChildCount();
+  }
+  if (!target)
+    return S_FALSE;
+  SetChildId(*end, *target);
+  return S_OK;
+}
+
+// A point on a cell names the cell; elsewhere in the window (a grid line below the last row, the
+// border, a scroll bar) the table.
+HRESULT TGridAccessible::accHitTest(LONG x, LONG y, VARIANT* child) {
+  if (!Cleared(child))
+    return E_POINTER;
+  if (!grid_)
+    return CO_E_OBJNOTCONNECTED;
+  const HWND window = grid_->Window;
+  POINT point{x, y};
+  RECT bounds{};
+  GetWindowRect(window, &bounds);
+  if (!PtInRect(&bounds, point))
+    return S_FALSE;
+  ScreenToClient(window, &point);
+  const auto cell = grid_->View.CellAt(point.x, point.y);
+  SetChildId(*child, cell ? CellChildId(*cell, grid_->View.Cols) : CHILDID_SELF);
+  return S_OK;
+}
+
+HRESULT TGridAccessible::accDoDefaultAction(VARIANT child) {
+  return NotOffered(child);
+}
+
+// Obsolete in MSAA, and nothing in the table is changed from outside.
+HRESULT TGridAccessible::put_accName(VARIANT, BSTR) {
+  return E_NOTIMPL;
+}
+
+HRESULT TGridAccessible::put_accValue(VARIANT, BSTR) {
+  return E_NOTIMPL;
+}
+
+}  // namespace ui::win32
