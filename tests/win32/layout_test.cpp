@@ -3,18 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cwctype>
-#include <ostream>
 #include <string_view>
 #include <vector>
 
 #include "native_window.h"
-
-namespace ui {
-void PrintTo(const TBounds& bounds, std::ostream* out) {
-  *out << "{" << bounds.Left << ", " << bounds.Top << ", " << bounds.Width << " x " << bounds.Height
-       << "}";
-}
-}  // namespace ui
 
 namespace {
 
@@ -79,20 +71,6 @@ TEST_F(Win32Layout, memosShowTheirLines) {
   EXPECT_EQ(Lines(TextOf(window_.memInfo())), info);
   EXPECT_EQ(Lines(TextOf(window_.memMsg())), std::vector<std::wstring>{L"memMsg"});
   EXPECT_EQ(TextOf(window_.btnWork()), L"测试");
-}
-
-// The extent of `text` in the control's own font, as the system measures it.
-SIZE TextExtent(HWND control, const std::wstring& text) {
-  const HDC dc = GetDC(control);
-  const HGDIOBJ old_font =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old_font);
-  ReleaseDC(control, dc);
-  return {extent.cx, metrics.tmHeight};
 }
 
 // The rightmost column of the label's text as the control itself draws it, given `room` pixels

@@ -91,3 +91,23 @@ void HandleWaitingMessages() {
   };
   ASSERT_TRUE(toolkit_driver::PumpUntil(queue_empty, kLimit)) << "the messages never run out";
 }
+
+SIZE TextExtent(HWND control, const std::wstring& text) {
+  const HDC dc = GetDC(control);
+  const HGDIOBJ old_font =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old_font);
+  ReleaseDC(control, dc);
+  return {extent.cx, metrics.tmHeight};
+}
+
+namespace ui {
+void PrintTo(const TBounds& bounds, std::ostream* out) {
+  *out << "{" << bounds.Left << ", " << bounds.Top << ", " << bounds.Width << " x " << bounds.Height
+       << "}";
+}
+}  // namespace ui

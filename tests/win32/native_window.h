@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "uFrmMain.h"
@@ -50,3 +51,12 @@ std::wstring TextOf(HWND window);
 // Lets the loop handle every message already waiting, and whatever handling them posts, however
 // long the thread waits to be scheduled: no message is left when this returns.
 void HandleWaitingMessages();
+
+// The width of `text` and the height of a line in the control's own font, as the system measures
+// them.
+SIZE TextExtent(HWND control, const std::wstring& text);
+
+namespace ui {
+// For GoogleTest's messages.
+void PrintTo(const TBounds& bounds, std::ostream* out);
+}  // namespace ui

@@ -15,11 +15,12 @@ constexpr UINT_PTR kSubclassId = 1;
 
 TChildWindow::TChildWindow(TWin32Window& parent, const TChildStyle& style, const TBounds& bounds,
                            const std::wstring& text)
-    : font_(parent.Font()) {
+    : font_(parent.Font()), scale_(parent.Scale()), bounds_(bounds) {
   const auto id = static_cast<INT_PTR>(parent.NextControlId());
+  const TBounds place = scale_.Scaled(bounds);
   hwnd_ = CreateWindowExW(style.ExStyle, style.WindowClass, text.c_str(),
-                          WS_CHILD | WS_VISIBLE | style.Style, bounds.Left, bounds.Top,
-                          bounds.Width, bounds.Height, parent.Handle(), reinterpret_cast<HMENU>(id),
+                          WS_CHILD | WS_VISIBLE | style.Style, place.Left, place.Top, place.Width,
+                          place.Height, parent.Handle(), reinterpret_cast<HMENU>(id),
                           GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_)
     throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
@@ -41,7 +42,17 @@ TBounds TChildWindow::Bounds() const {
   RECT rect{};
   GetWindowRect(hwnd_, &rect);
   MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&rect), 2);
-  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+  return scale_.Unscaled(
+      TBounds{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
+}
+
+void TChildWindow::ScaleTo(HFONT font, int dpi) {
+  font_ = font;
+  scale_ = TDpiScale(dpi);
+  const TBounds place = scale_.Scaled(bounds_);
+  SetWindowPos(hwnd_, nullptr, place.Left, place.Top, place.Width, place.Height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 LRESULT CALLBACK TChildWindow::SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
@@ -52,6 +63,9 @@ LRESULT CALLBACK TChildWindow::SubclassProc(HWND hwnd, UINT message, WPARAM wpar
     self->hwnd_ = nullptr;
   }
   const auto by_default = [&] { return DefSubclassProc(hwnd, message, wparam, lparam); };
+  // The place and the font first; the control's handler then rescales what it measures itself.
+  if (message == kDpiChanged)
+    self->ScaleTo(reinterpret_cast<HFONT>(wparam), static_cast<int>(lparam));
   if (!self->handler_)
     return by_default();
   const auto handle = [&] {

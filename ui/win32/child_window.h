@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "dpi.h"
 #include "ui/controls.h"
 #include "window.h"
 
@@ -22,8 +23,9 @@ struct TChildStyle {
 };
 
 // The system window behind one control: a child of the form's window, after the controls made
-// before it in tab order, with the form's font. The control sees its messages first (a subclass),
-// before the window class does.
+// before it in tab order, with the form's font, at its place scaled to the form's dpi (and again
+// when that changes: kDpiChanged). The control sees its messages first (a subclass), before the
+// window class does.
 //
 // The parent destroys it with itself; if the control goes first, it destroys it. UI thread only.
 class TChildWindow {
@@ -39,8 +41,10 @@ class TChildWindow {
 
   HWND Handle() const { return hwnd_; }
   HFONT Font() const { return font_; }
+  const TDpiScale& Scale() const { return scale_; }
   void SetHandler(THandler handler) { handler_ = std::move(handler); }
 
+  // At 96 dpi, as the layout gives it.
   TBounds Bounds() const;
   bool Enabled() const { return IsWindowEnabled(hwnd_); }
   void SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
@@ -49,8 +53,12 @@ class TChildWindow {
   static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
                                        UINT_PTR id, DWORD_PTR self);
 
+  void ScaleTo(HFONT font, int dpi);
+
   HWND hwnd_ = nullptr;
   HFONT font_;
+  TDpiScale scale_;
+  TBounds bounds_;  // the layout's, at 96 dpi
   THandler handler_;
 };
 

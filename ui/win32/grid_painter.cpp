@@ -31,8 +31,10 @@ void PaintCell(HDC dc, const TGridPicture& picture, TCell cell, int text_height)
   const RECT rect{area.Left, area.Top, area.Right, area.Bottom};
   SetTextColor(dc, GetSysColor(PaintBackground(dc, picture, cell, rect)));
   // On one line, left-aligned: themed cells centre it vertically (rounded towards zero).
-  const int x = rect.left + (picture.HeaderTheme ? 6 : 2);
-  const int y = rect.top + (picture.HeaderTheme ? (TGridView::kCellHeight - text_height) / 2 : 2);
+  const int margin = picture.Scale.Scaled(2);
+  const int x = rect.left + (picture.HeaderTheme ? picture.Scale.Scaled(6) : margin);
+  const int y =
+      rect.top + (picture.HeaderTheme ? (picture.View.RowHeight - text_height) / 2 : margin);
   const rt::String& text = picture.Cells[cell.Row * picture.View.Cols + cell.Col];
   ExtTextOutW(dc, x, y, ETO_CLIPPED, &rect, reinterpret_cast<const wchar_t*>(text.c_str()),
               static_cast<UINT>(text.size()), nullptr);

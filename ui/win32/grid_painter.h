@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "dpi.h"
 #include "grid_cursor.h"
 #include "grid_view.h"
 #include "runtime/conversions.h"
@@ -19,6 +20,7 @@ struct TGridPicture {
   const std::vector<rt::String>& Cells;  // row by row, View.Cols to a row
   HTHEME HeaderTheme;                    // null where visual styles are off
   HFONT Font;
+  TDpiScale Scale;  // for the margins around the texts
   bool Focused;
 };
 

@@ -35,13 +35,13 @@ bool TGridView::Shown(TCell cell) const {
 }
 
 TGridView::TRect TGridView::CellRect(TCell cell) const {
-  const int left = cell.Col == 0 ? 0 : (cell.Col - LeftCol + 1) * kColPitch;
-  const int top = cell.Row == 0 ? 0 : (cell.Row - TopRow + 1) * kRowPitch;
-  return {left, top, left + kCellWidth, top + kCellHeight};
+  const int left = cell.Col == 0 ? 0 : (cell.Col - LeftCol + 1) * ColPitch();
+  const int top = cell.Row == 0 ? 0 : (cell.Row - TopRow + 1) * RowPitch();
+  return {left, top, left + ColWidth, top + RowHeight};
 }
 
 std::optional<TCell> TGridView::CellAt(int x, int y) const {
-  const TCell cell{IndexAt(x, kColPitch, LeftCol), IndexAt(y, kRowPitch, TopRow)};
+  const TCell cell{IndexAt(x, ColPitch(), LeftCol), IndexAt(y, RowPitch(), TopRow)};
   if (x >= ClientWidth || y >= ClientHeight || !Shown(cell))
     return std::nullopt;
   return cell;
@@ -52,17 +52,17 @@ std::optional<TCell> TGridView::NearestNormalCell(int x, int y) const {
     return std::nullopt;
   const int last_col = std::min(Cols - 1, LeftCol + PageCols() - 1);
   const int last_row = std::min(Rows - 1, TopRow + PageRows() - 1);
-  const int col = IndexAt(std::clamp(x, 0, ClientWidth - 1), kColPitch, LeftCol);
-  const int row = IndexAt(std::clamp(y, 0, ClientHeight - 1), kRowPitch, TopRow);
+  const int col = IndexAt(std::clamp(x, 0, ClientWidth - 1), ColPitch(), LeftCol);
+  const int row = IndexAt(std::clamp(y, 0, ClientHeight - 1), RowPitch(), TopRow);
   return TCell{std::clamp(col, LeftCol, last_col), std::clamp(row, TopRow, last_row)};
 }
 
 int TGridView::PageCols() const {
-  return PageOf(ClientWidth, kColPitch);
+  return PageOf(ClientWidth, ColPitch());
 }
 
 int TGridView::PageRows() const {
-  return PageOf(ClientHeight, kRowPitch);
+  return PageOf(ClientHeight, RowPitch());
 }
 
 int TGridView::MaxLeftCol() const {

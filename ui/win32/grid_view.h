@@ -7,15 +7,17 @@
 namespace ui::win32 {
 
 // Where a grid's cells stand in its client area: the fixed row and column always at the top and
-// the left, then the normal ones from the first shown, each cell kCellWidth x kCellHeight with a
-// grid line of kLineWidth right of it and below it. Pixels at 96 dots per inch.
+// the left, then the normal ones from the first shown, each cell ColWidth x RowHeight with a grid
+// line of kLineWidth right of it and below it. Pixels of the screen.
 struct TGridView {
-  static constexpr int kCellWidth = 64;
-  static constexpr int kCellHeight = 24;
+  // A cell's default size at 96 dpi, which a grid scales to its screen's.
+  static constexpr int kDefaultColWidth = 64;
+  static constexpr int kDefaultRowHeight = 24;
+  // One pixel at every dpi: a scaled line would come out 1 or 2 pixels wide, line by line.
   static constexpr int kLineWidth = 1;
-  static constexpr int kColPitch = kCellWidth + kLineWidth;
-  static constexpr int kRowPitch = kCellHeight + kLineWidth;
 
+  int ColWidth = kDefaultColWidth;
+  int RowHeight = kDefaultRowHeight;
   int Cols = 0;
   int Rows = 0;
   int LeftCol = 1;  // the first normal column shown
@@ -29,6 +31,9 @@ struct TGridView {
     int Right;  // exclusive, the cell without its grid line
     int Bottom;
   };
+
+  int ColPitch() const { return ColWidth + kLineWidth; }
+  int RowPitch() const { return RowHeight + kLineWidth; }
 
   bool Shown(TCell cell) const;
   // The cell's own area, without its grid lines; only for a shown cell.

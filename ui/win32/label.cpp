@@ -17,10 +17,15 @@ class TWin32Label final : public TNativeControl<TLabel> {
   TWin32Label(TWin32Window& parent, const TControlLayout& layout)
       : TNativeControl(parent, {WC_STATICW, SS_OWNERDRAW}, layout.Bounds) {
     window_.SetHandler([this](UINT message, WPARAM, LPARAM lparam) -> std::optional<LRESULT> {
-      if (message != kReflectedDrawItem)
-        return std::nullopt;
-      Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
-      return TRUE;
+      switch (message) {
+        case kReflectedDrawItem:
+          Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+          return TRUE;
+        case kDpiChanged:
+          FitToText();  // in the font of the new dpi
+          return 0;
+      }
+      return std::nullopt;
     });
     SetCaption(rt::String(layout.Caption));
   }

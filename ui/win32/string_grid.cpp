@@ -104,7 +104,7 @@ class TWin32StringGrid final : public TNativeControl<TStringGrid> {
     window_.SetHandler([this](UINT message, WPARAM wparam, LPARAM lparam) {
       return Handle(message, wparam, lparam);
     });
-    Relayout();
+    ScaleCells();
   }
 
   int RowCount() const override { return view_.Rows; }
@@ -152,6 +152,7 @@ class TWin32StringGrid final : public TNativeControl<TStringGrid> {
     if (cursor_.HasCurrent() && GetFocus() == window_.Handle())
       Notify(EVENT_OBJECT_FOCUS, cursor_.Current());
   }
+  void ScaleCells();
   void OpenTheme() { theme_.reset(OpenThemeData(window_.Handle(), L"HEADER")); }
 
   struct TThemeClose {
@@ -236,8 +237,18 @@ std::optional<LRESULT> TWin32StringGrid::Handle(UINT message, WPARAM wparam, LPA
       OpenTheme();
       InvalidateRect(window_.Handle(), nullptr, FALSE);
       return 0;
+    case kDpiChanged:
+      ScaleCells();
+      return 0;
   }
   return std::nullopt;
+}
+
+// The cells' default size at the grid's dpi; every cell has it.
+void TWin32StringGrid::ScaleCells() {
+  view_.ColWidth = window_.Scale().Scaled(TGridView::kDefaultColWidth);
+  view_.RowHeight = window_.Scale().Scaled(TGridView::kDefaultRowHeight);
+  Relayout();
 }
 
 void TWin32StringGrid::Resize(int cols, int rows) {
@@ -286,7 +297,7 @@ void TWin32StringGrid::Paint() {
   PAINTSTRUCT paint{};
   const HDC dc = BeginPaint(window_.Handle(), &paint);
   const bool focused = GetFocus() == window_.Handle();
-  PaintGrid(dc, {view_, cursor_, cells_, theme_.get(), font_, focused});
+  PaintGrid(dc, {view_, cursor_, cells_, theme_.get(), font_, window_.Scale(), focused});
   EndPaint(window_.Handle(), &paint);
 }
 

@@ -5,10 +5,14 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "dpi.h"
+
 namespace ui::win32 {
 
-TUiThreadSetup::TUiThreadSetup()
-    : com_initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+TUiThreadSetup::TUiThreadSetup() {
+  // Before any window of the process exists: the awareness cannot change afterwards.
+  MakeProcessDpiAware();
+  com_initialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 }

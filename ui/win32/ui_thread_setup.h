@@ -2,9 +2,10 @@
 
 namespace ui::win32 {
 
-// What the UI thread needs before it makes a window, for as long as it has windows: COM, once,
-// in a single-threaded apartment, which the system's dialogs and shell functions that a window
-// may call want, and the common controls. The program's entry and the tests make one each, so
+// What the UI thread needs before it makes a window, for as long as it has windows: the process
+// scaling its windows to each screen's dpi itself; COM, once, in a single-threaded apartment,
+// which the system's dialogs and shell functions that a window may call want; and the common
+// controls. The program's entry and the tests make one each, so
 // that the tests' windows are made as the program's are. UI thread only.
 class TUiThreadSetup {
  public:
@@ -14,7 +15,7 @@ class TUiThreadSetup {
   TUiThreadSetup& operator=(const TUiThreadSetup&) = delete;
 
  private:
-  bool com_initialised_;
+  bool com_initialised_ = false;
 };
 
 }  // namespace ui::win32

@@ -1,6 +1,7 @@
 #include "window.h"
 
 #include <system_error>
+#include <utility>
 
 #include "guarded.h"
 #include "text.h"
@@ -8,21 +9,13 @@
 namespace ui::win32 {
 namespace {
 
-HICON LoadAppIcon(int width_metric, int height_metric) {
-  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
-                                       GetSystemMetrics(width_metric),
-                                       GetSystemMetrics(height_metric), LR_SHARED));
-}
-
 ATOM FormClass(WNDPROC window_proc) {
   static const ATOM atom = [window_proc] {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = window_proc;
     window_class.hInstance = GetModuleHandleW(nullptr);
-    // The class icon is what the title bar and the taskbar button show, in both sizes.
-    window_class.hIcon = LoadAppIcon(SM_CXICON, SM_CYICON);
-    window_class.hIconSm = LoadAppIcon(SM_CXSMICON, SM_CYSMICON);
+    // No class icon: each window has icons of the sizes that its dpi asks for.
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     window_class.lpszClassName = L"CalvendraForm";
@@ -35,10 +28,18 @@ ATOM FormClass(WNDPROC window_proc) {
   throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
 }
 
-HFONT NewFont(const TFontLayout& font) {
-  return CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+HFONT NewFont(const std::wstring& name, int height) {
+  return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, ToWide(font.Name).c_str());
+                     DEFAULT_PITCH | FF_DONTCARE, name.c_str());
+}
+
+// The application's icon in the size of two system metrics at `dpi`: the icon group holds several
+// sizes, and the nearest is scaled to fit.
+HICON LoadAppIcon(int width_metric, int height_metric, int dpi) {
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                       SystemMetric(width_metric, dpi),
+                                       SystemMetric(height_metric, dpi), 0));
 }
 
 // The state the process was started with (maximised or minimised when its starter asked for
@@ -53,19 +54,25 @@ int StartUpShowState() {
 
 }  // namespace
 
-TWin32Window::TWin32Window(const TFormLayout& layout) : font_(NewFont(layout.Font)) {
+TWin32Window::TWin32Window(const TFormLayout& layout)
+    : font_name_(ToWide(layout.Font.Name)), font_height_(layout.Font.Height) {
   const ATOM window_class = FormClass(&TWin32Window::WindowProc);
   if (!window_class)
     ThrowLastError("cannot register the window class");
   constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  RECT frame{0, 0, layout.ClientWidth, layout.ClientHeight};
-  AdjustWindowRectEx(&frame, kStyle, FALSE, 0);
+  const SIZE client{layout.ClientWidth, layout.ClientHeight};
+  SIZE size = WindowSizeFor(client, kStyle, 0, kLayoutDpi);
   // No owner: the window has a taskbar button of its own.
   CreateWindowExW(0, MAKEINTATOM(window_class), ToWide(layout.Caption).c_str(), kStyle,
-                  CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
-                  nullptr, nullptr, GetModuleHandleW(nullptr), this);
+                  CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr,
+                  GetModuleHandleW(nullptr), this);
   if (!hwnd_)
     ThrowLastError("cannot create the window");
+  // Only now is the screen known, and with it the dpi; the controls are made after this.
+  ScaleTo(WindowDpi(hwnd_));
+  size =
+      WindowSizeFor({scale_.Scaled(client.cx), scale_.Scaled(client.cy)}, kStyle, 0, scale_.Dpi());
+  SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TWin32Window::~TWin32Window() {
@@ -80,13 +87,13 @@ rt::String TWin32Window::Caption() const {
 int TWin32Window::ClientWidth() const {
   RECT client{};
   GetClientRect(hwnd_, &client);
-  return client.right;
+  return scale_.Unscaled(client.right);
 }
 
 int TWin32Window::ClientHeight() const {
   RECT client{};
   GetClientRect(hwnd_, &client);
-  return client.bottom;
+  return scale_.Unscaled(client.bottom);
 }
 
 void TWin32Window::Show() {
@@ -151,8 +158,38 @@ LRESULT TWin32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // The window itself takes no keys: the focus goes on to a control.
       FocusControl();
       return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return 0;
   }
   return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+// The font and the icons at `dpi`: a new font for the controls to take, and new icons in place
+// of the old ones, which are freed as the window lets go of them.
+void TWin32Window::ScaleTo(int dpi) {
+  scale_ = TDpiScale(dpi);
+  font_.reset(NewFont(font_name_, scale_.Scaled(font_height_)));
+  // The large one for the taskbar and the task switcher, the small one for the caption.
+  SetIcon(ICON_BIG, TIconPtr(LoadAppIcon(SM_CXICON, SM_CYICON, dpi)), large_icon_);
+  SetIcon(ICON_SMALL, TIconPtr(LoadAppIcon(SM_CXSMICON, SM_CYSMICON, dpi)), small_icon_);
+}
+
+void TWin32Window::SetIcon(WPARAM which, TIconPtr icon, TIconPtr& held) {
+  SendMessageW(hwnd_, WM_SETICON, which, reinterpret_cast<LPARAM>(icon.get()));
+  held = std::move(icon);
+}
+
+// The window has moved to a screen of another dpi: everything is scaled again, from the layout's
+// lengths rather than from the present ones, so that no rounding adds up on the way.
+void TWin32Window::OnDpiChanged(int dpi, const RECT& suggested) {
+  const TFontPtr old_font = std::move(font_);  // freed once no control uses it
+  ScaleTo(dpi);
+  for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    SendMessageW(child, kDpiChanged, reinterpret_cast<WPARAM>(font_.get()), dpi);
+  // The system's rectangle keeps the window where the user had it, on the new screen.
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWin32Window::FocusControl() {

@@ -3,8 +3,10 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <type_traits>
 
+#include "dpi.h"
 #include "ui/toolkit.h"
 
 namespace ui::win32 {
@@ -14,9 +16,14 @@ namespace ui::win32 {
 inline constexpr UINT kReflectedCommand = WM_APP + 1;
 // The same for WM_DRAWITEM: an owner-drawn control draws itself.
 inline constexpr UINT kReflectedDrawItem = WM_APP + 2;
+// A parent's message to each of its controls when it has moved to a screen of another dpi: the
+// new font (the wparam) and the new dpi (the lparam). Each control takes its place and size at
+// that dpi, and whatever else it measures.
+inline constexpr UINT kDpiChanged = WM_APP + 3;
 
 // The top-level window behind a ui::TForm: a window of our own class with the application's icon,
-// its own taskbar button and the form's font, which its controls share.
+// its own taskbar button and the form's font, which its controls share. Its client size, its
+// font and its icons are scaled to the dpi of its screen, and so are its controls.
 //
 // Closing it only ends the message loop (the quit message): the window lives on, hidden by its
 // form, until the form is freed, so that the form's teardown still finds every control. UI thread
@@ -35,6 +42,8 @@ class TWin32Window final : public TWindow {
 
   HWND Handle() const { return hwnd_; }
   HFONT Font() const { return font_.get(); }
+  // From the layout's 96 dpi to the dpi of the window's screen.
+  const TDpiScale& Scale() const { return scale_; }
   // The identifier of the next control, in the order of creation.
   int NextControlId() { return ++control_count_; }
 
@@ -46,12 +55,27 @@ class TWin32Window final : public TWindow {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void FocusControl();
+  void ScaleTo(int dpi);
+  void OnDpiChanged(int dpi, const RECT& suggested);
 
   struct TFontFree {
     void operator()(HFONT font) const { DeleteObject(font); }
   };
-  // Declared first, so deleted last: after the windows that use it are gone.
-  std::unique_ptr<std::remove_pointer_t<HFONT>, TFontFree> font_;
+  using TFontPtr = std::unique_ptr<std::remove_pointer_t<HFONT>, TFontFree>;
+  struct TIconFree {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+  };
+  using TIconPtr = std::unique_ptr<std::remove_pointer_t<HICON>, TIconFree>;
+  // Gives the window `icon` and frees the one it had, which the window no longer shows.
+  void SetIcon(WPARAM which, TIconPtr icon, TIconPtr& held);
+
+  std::wstring font_name_;
+  int font_height_;  // at 96 dpi
+  TDpiScale scale_;
+  // Declared before the window, so deleted after it and the controls that use them are gone.
+  TFontPtr font_;
+  TIconPtr large_icon_;
+  TIconPtr small_icon_;
   HWND hwnd_ = nullptr;
   HWND focused_control_ = nullptr;  // the control that had the focus when the window lost it
   bool shown_before_ = false;
