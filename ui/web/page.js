@@ -52,10 +52,27 @@ var calvendraPage = (() => {
     client.style.fontFamily = `"${fontName}", "WenQuanYi Micro Hei", "Noto Sans CJK SC", sans-serif`;
     client.style.fontSize = fontSize + "px";
     frame.append(titleBar, client);
+    client.addEventListener("keydown", (event) => tabRound(client, event));
     frame.client = client;
     frame.shownBefore = false;
     document.getElementById("desktop").append(frame);
     elements.set(id, frame);
+  }
+
+  // The controls that Tab stops at, in tab order: the label is skipped, as is a disabled button.
+  function tabStops(client) {
+    return [...client.querySelectorAll("textarea, [tabindex='0'], button:not(:disabled)")];
+  }
+
+  // Tab goes round the window's controls, as in a desktop window, instead of leaving the window
+  // for the rest of the page: from the last control to the first, with Shift the other way.
+  function tabRound(client, event) {
+    if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey) return;
+    const stops = tabStops(client);
+    const [from, to] = event.shiftKey ? [stops[0], stops.at(-1)] : [stops.at(-1), stops[0]];
+    if (!from || document.activeElement !== from) return;
+    event.preventDefault();
+    to.focus();
   }
 
   function addLabel(window, id, left, top, caption) {
@@ -215,7 +232,7 @@ var calvendraPage = (() => {
     frame.hidden = !visible;
     if (!visible || frame.shownBefore) return;
     frame.shownBefore = true;
-    const first = frame.client.querySelector("textarea, [tabindex='0'], button:not(:disabled)");
+    const first = tabStops(frame.client)[0];
     if (first) first.focus();
   }
 

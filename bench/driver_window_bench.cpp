@@ -1,0 +1,53 @@
+// The main window on a toolkit that the tests' driver runs (toolkit_driver.h): the Win32 API under
+// Wine, and the browser. A whole run's makespan, from the button press to the re-enabled button,
+// against the greedy ideal of the same twenty numbers, once with exact pauses and once with the
+// pauses as long as they really were in that run (what is left is our own overhead). The same
+// figures as the Linux window_bench, with the same model (window_runs.h).
+//
+// A plain timing program: the main thread must belong to the message loop, and a run of the
+// window takes seconds.
+#include <optional>
+
+#include "toolkit_driver.h"
+#include "window_runs.h"
+
+namespace {
+
+constexpr int kRuns = 5;
+#ifdef __EMSCRIPTEN__
+// Each synchronous call wakes the UI thread, a Web Worker, whose pauses the browser times less
+// tightly than a desktop system does.
+constexpr double kOverheadGoal = 1.02;
+#else
+constexpr double kOverheadGoal = 1.01;
+#endif
+
+// The loop of the tests' driver, which looks at the button right after each call onto the UI
+// thread has run, so the moment is the call's.
+RunLoop DriverLoop() {
+  RunLoop loop;
+  loop.serve_for = [](std::chrono::milliseconds time) { toolkit_driver::PumpFor(time); };
+  loop.until_enabled = [](TFrmMain& window, std::chrono::milliseconds timeout) {
+    std::optional<BenchClock::time_point> enabled;
+    toolkit_driver::PumpUntil(
+        [&] {
+          if (window.btnWork->Enabled())
+            enabled = BenchClock::now();
+          return enabled.has_value();
+        },
+        timeout);
+    return enabled;
+  };
+  return loop;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  toolkit_driver::TTestApplication application(argc, argv);
+  const auto window = RunWindow(kRuns, DriverLoop());
+  if (!window)
+    return 1;
+  PrintMakespans(*window, kOverheadGoal);
+  return 0;
+}
