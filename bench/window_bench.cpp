@@ -35,6 +35,7 @@ constexpr std::chrono::milliseconds kIdleStall{2500};  // about as long as a run
 constexpr int kLaunchTimeoutMs = 20000;
 constexpr double kStallGoalMs = 2.0;
 constexpr double kStartUpGoal = 1.10;
+constexpr double kOverheadGoal = 1.01;  // a run's makespan over its ideal with measured pauses
 
 double Milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
@@ -174,7 +175,7 @@ bool MeasureWindow() {
   const auto window = RunWindow(kRuns, MeteredLoop(meter, stalls));
   if (!window)
     return false;
-  PrintMakespans(*window, [&stalls](std::size_t run) {
+  PrintMakespans(*window, kOverheadGoal, [&stalls](std::size_t run) {
     const Stall& r = stalls.during_run[run];
     const Stall& idle = stalls.idle[run];
     char line[160];

@@ -15,7 +15,6 @@ constexpr std::chrono::milliseconds kSettle{200};
 constexpr double kTermPause = 1.0;   // ms, the pause after every term
 constexpr double kPassPause = 10.0;  // ms, the pause after every pass
 constexpr double kIdealGoal = 1.05;
-constexpr double kOverheadGoal = 1.01;
 
 double Milliseconds(BenchClock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
@@ -70,7 +69,7 @@ std::optional<WindowRuns> RunWindow(int runs, const RunLoop& loop) {
   return result;
 }
 
-void PrintMakespans(const WindowRuns& window,
+void PrintMakespans(const WindowRuns& window, double overhead_goal,
                     const std::function<std::string(std::size_t run)>& more) {
   // Where each worker is in its pause when the button is pressed is chance. The exact model
   // takes the mean over that chance (all first asks at 0 ms would make it a few ms shorter); the
@@ -101,6 +100,6 @@ void PrintMakespans(const WindowRuns& window,
   std::printf(
       "makespan / greedy ideal (measured pauses) = %.4f (goal <= %.2f: %s) [median of %zu runs; "
       "median pauses %.4f ms after a term, %.3f ms after a pass]\n",
-      overhead, kOverheadGoal, Verdict(overhead <= kOverheadGoal), to_measured.size(),
+      overhead, overhead_goal, Verdict(overhead <= overhead_goal), to_measured.size(),
       Median(term_pauses), Median(pass_pauses));
 }

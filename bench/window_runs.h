@@ -41,6 +41,7 @@ struct WindowRuns {
 std::optional<WindowRuns> RunWindow(int runs, const RunLoop& loop);
 
 // A line for each run, with what `more` adds about it (may be empty), then the makespans against
-// the two greedy ideals.
-void PrintMakespans(const WindowRuns& window,
+// the two greedy ideals; `overhead_goal` is the goal of the second, ours over the ideal with the
+// pauses as long as they were.
+void PrintMakespans(const WindowRuns& window, double overhead_goal,
                     const std::function<std::string(std::size_t run)>& more = {});

@@ -1,0 +1,80 @@
+// Page load to the first frame that shows the window, ours against a bare page of the same build
+// that shows a box of the window's size (bare_window.cpp), loaded in turns in one headless
+// Chromium so that machine noise hits both alike. Prints the ratio measured in this run.
+//
+//   node bench/web/first_frame.mjs <our page> <bare page>
+//
+// Each page is a URL or an HTML file (served, as run-page.mjs does). The clock starts when the
+// browser starts the page's navigation (the page's time origin) and stops at the start of the
+// first frame in which the window's element is visible.
+
+import { basename, dirname } from 'node:path';
+
+import { Browser } from '../../tests/web/cdp.mjs';
+import { serve } from '../../tests/web/serve.mjs';
+
+const loads = 15;  // of each page, taking turns
+const goal = 1.10;
+// The program's window and the bare page's box.
+const windowSelector = 'section.window, #bare-window';
+
+// Runs in every page before its own scripts: resolves with the time of the first frame that
+// shows a visible window.
+const firstFrameProbe = `
+  globalThis.calvendraFirstFrame = new Promise((resolve) => {
+    const shown = () => document.querySelector(${JSON.stringify(windowSelector)})
+      ?.checkVisibility({ checkVisibilityCSS: true });
+    new MutationObserver((_, observer) => {
+      if (!shown()) return;
+      observer.disconnect();
+      requestAnimationFrame(resolve);  // called with the time at which that frame starts
+    }).observe(document, { subtree: true, childList: true, attributes: true });
+  });`;
+
+async function urlOf(page) {
+  if (/^[a-z]+:/.test(page)) return page;
+  const server = await serve(dirname(page));
+  return server.url + basename(page);
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+async function firstFrame(page, url) {
+  await page.open(url);
+  return await page.evaluate('globalThis.calvendraFirstFrame');
+}
+
+async function main([ourPage, barePage]) {
+  if (!ourPage || !barePage) throw new Error('usage: first_frame.mjs <our page> <bare page>');
+  const ours = await urlOf(ourPage);
+  const bare = await urlOf(barePage);
+  const browser = await Browser.launch();
+  try {
+    const page = await browser.newPage();
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: firstFrameProbe });
+    // One untimed load of each first, so that neither pays alone for filling the caches.
+    await firstFrame(page, ours);
+    await firstFrame(page, bare);
+    const samples = { ours: [], bare: [] };
+    for (let load = 0; load < loads; ++load) {
+      samples.ours.push(await firstFrame(page, ours));
+      samples.bare.push(await firstFrame(page, bare));
+    }
+    const ratio = median(samples.ours) / median(samples.bare);
+    console.log(`page load to the first frame of the window, ours / bare = ${ratio.toFixed(3)} ` +
+      `(goal <= ${goal.toFixed(2)}: ${ratio <= goal ? 'met' : 'MISSED'}) [median of ${loads} ` +
+      `loads each: ours ${median(samples.ours).toFixed(1)} ms, bare ${median(samples.bare).toFixed(1)} ms; ` +
+      `fastest ${Math.min(...samples.ours).toFixed(1)} ms, ${Math.min(...samples.bare).toFixed(1)} ms]`);
+  } finally {
+    await browser.close();
+  }
+}
+
+await main(process.argv.slice(2)).then(() => process.exit(0), (error) => {
+  console.error(`first_frame: ${error.message}`);
+  process.exit(1);
+});
