@@ -8,10 +8,8 @@
 // browser starts the page's navigation (the page's time origin) and stops at the start of the
 // first frame in which the window's element is visible.
 
-import { basename, dirname } from 'node:path';
-
 import { Browser } from '../../tests/web/cdp.mjs';
-import { serve } from '../../tests/web/serve.mjs';
+import { pageAddress } from '../../tests/web/serve.mjs';
 
 const loads = 15;  // of each page, taking turns
 const goal = 1.10;
@@ -31,12 +29,6 @@ const firstFrameProbe = `
     }).observe(document, { subtree: true, childList: true, attributes: true });
   });`;
 
-async function urlOf(page) {
-  if (/^[a-z]+:/.test(page)) return page;
-  const server = await serve(dirname(page));
-  return server.url + basename(page);
-}
-
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = sorted.length >> 1;
@@ -50,8 +42,8 @@ async function firstFrame(page, url) {
 
 async function main([ourPage, barePage]) {
   if (!ourPage || !barePage) throw new Error('usage: first_frame.mjs <our page> <bare page>');
-  const ours = await urlOf(ourPage);
-  const bare = await urlOf(barePage);
+  const { url: ours } = await pageAddress(ourPage);
+  const { url: bare } = await pageAddress(barePage);
   const browser = await Browser.launch();
   try {
     const page = await browser.newPage();

@@ -7,11 +7,10 @@
 // Every protocol command has a deadline and every wait a bound (cdp.mjs); CTest bounds the whole.
 
 import assert from 'node:assert/strict';
-import { basename, dirname } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { Browser } from './cdp.mjs';
-import { serve } from './serve.mjs';
+import { pageAddress } from './serve.mjs';
 
 const page = process.argv[2];
 if (!page) {
@@ -35,21 +34,16 @@ const closeBox = `${window} button[aria-label="Close"]`;
 
 let browser;
 let url;
-let server;
+let stopServing;
 
 before(async () => {
-  if (/^[a-z]+:/.test(page)) {
-    url = page;
-  } else {
-    server = await serve(dirname(page));
-    url = server.url + basename(page);
-  }
+  ({ url, stop: stopServing } = await pageAddress(page));
   browser = await Browser.launch();
 });
 
 after(async () => {
   await browser?.close();
-  server?.stop();
+  stopServing?.();
 });
 
 // A fresh page with the program's window shown, its console kept for the failure messages.

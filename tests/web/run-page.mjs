@@ -20,8 +20,7 @@
 //   124                      when the page did not set its exit code in time.
 
 import { Browser } from './cdp.mjs';
-import { serve } from './serve.mjs';
-import { basename, dirname } from 'node:path';
+import { pageAddress } from './serve.mjs';
 
 const pageUnusable = 2;
 const timedOut = 124;
@@ -72,9 +71,7 @@ async function main() {
     console.error(error.message);
     return pageUnusable;
   }
-  const isUrl = /^[a-z]+:/.test(options.page);
-  const server = isUrl ? null : await serve(dirname(options.page));
-  const url = isUrl ? options.page : server.url + basename(options.page);
+  const { url, stop } = await pageAddress(options.page);
   const browser = await Browser.launch();
   try {
     return await run(browser, { url, timeoutMs: options.timeoutMs });
@@ -83,7 +80,7 @@ async function main() {
     return pageUnusable;
   } finally {
     await browser.close();
-    server?.stop();
+    stop();
   }
 }
 

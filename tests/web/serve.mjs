@@ -5,9 +5,10 @@
 //   server.stop();
 
 import { spawn } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
 import { once } from 'node:events';
+import { basename, dirname } from 'node:path';
 import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
 
 const serveWeb = fileURLToPath(new URL('../../scripts/serve-web', import.meta.url));
 const startDeadlineMs = 10_000;
@@ -35,4 +36,12 @@ export async function serve(folder, { isolated = true } = {}) {
   } finally {
     clearTimeout(timer);
   }
+}
+
+// The address of a page given as a URL, or as an HTML file whose folder is then served; resolves
+// with { url, stop }, where stop ends the server, if there is one.
+export async function pageAddress(page) {
+  if (/^[a-z]+:/.test(page)) return { url: page, stop: () => {} };
+  const server = await serve(dirname(page));
+  return { url: server.url + basename(page), stop: server.stop };
 }
