@@ -29,6 +29,12 @@ const chromiumFlags = [
   '--remote-debugging-pipe', '--window-size=1024,768',
 ];
 
+// Stopped by a signal (a timeout's, Ctrl+C), the process still ends through its exit handlers,
+// which remove the browsers' profiles; the browsers end when their pipes close.
+for (const [signal, number] of [['SIGINT', 2], ['SIGTERM', 15]]) {
+  process.once(signal, () => process.exit(128 + number));
+}
+
 export class Browser {
   #process;
   #profile;
@@ -51,7 +57,7 @@ export class Browser {
     // A process group of its own, so that a forced end reaches the renderers and helpers too.
     this.#process = spawn(chromiumPath, [...chromiumFlags, `--user-data-dir=${this.#profile}`],
       { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
-    process.once('exit', () => this.#removeProfile());
+    process.once('exit', () => this.#endAtExit());
     this.#process.stderr.on('data', (chunk) => {
       this.#stderrTail = (this.#stderrTail + chunk).slice(-2000);
     });
@@ -140,6 +146,19 @@ export class Browser {
       call.reject(new Error(`${call.method}: ${reason}`));
       this.#pending.delete(id);
     }
+  }
+
+  // Still running when this process ends (a failure, a signal): ended at once, so that nothing
+  // writes into the profile while it is removed.
+  #endAtExit() {
+    if (!this.#exited) {
+      try {
+        process.kill(-this.#process.pid, 'SIGKILL');
+      } catch {
+        // it has just ended by itself
+      }
+    }
+    this.#removeProfile();
   }
 
   #removeProfile() {
