@@ -2,6 +2,8 @@
 // on the UI thread, and sends the page each change without waiting for it (page.h). Reading a
 // control therefore costs no trip to the browser's main thread, and what the user does in the page
 // comes back as events (event_loop.h).
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
