@@ -140,8 +140,11 @@ test('a run driven by keys and clicks, then the close box', async () => {
   assert.deepEqual(await readGrid(tab), before, 'a key changed the grid');
 
   // The button starts the run; typing in a memo while it runs disturbs nothing, nor do Esc and
-  // Enter.
+  // Enter. The button, disabled by its own press, hands the focus on to the next control.
   await tab.click(btnWork);
+  await tab.waitFor(`document.querySelector('${btnWork}').disabled`,
+    { what: 'the button to be disabled by the run' });
+  assert.equal(await tab.evaluate(focusedName), 'memMsg', 'the focus after the button');
   await tab.click(memInfo);
   await tab.press('End', { ctrl: true });
   await tab.press('Enter');

@@ -219,11 +219,20 @@ var calvendraPage = (() => {
   function setGridSize(id, cols, rows) { elements.get(id).grid.resize(cols, rows); }
   function setCell(id, col, row, text) { elements.get(id).grid.cell(col, row).textContent = text; }
 
+  // A control that is disabled while it has the focus hands the focus on to the next control in
+  // tab order, as in a desktop window; left alone, the focus would fall to the page, where keys
+  // reach no control (the start button disables itself when it is pressed).
   function setEnabled(id, enabled) {
     const element = elements.get(id);
     const control = element.grid ? element.grid.table : element;
+    let next = null;
+    if (!enabled && document.activeElement === control) {
+      const stops = tabStops(control.closest(".client"));
+      next = stops[(stops.indexOf(control) + 1) % stops.length];
+    }
     if ("disabled" in control) control.disabled = !enabled;
     else control.setAttribute("aria-disabled", enabled ? "false" : "true");
+    if (next && next !== control) next.focus();
   }
 
   // The first show gives the focus to the first control in tab order.
