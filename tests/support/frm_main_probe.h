@@ -4,9 +4,10 @@
 
 #include "uFrmMain.h"
 
-// The tests' view of the window's private state: the pool, the two counters and the handler that
-// the workers' events reach. The window names this type its friend.
+// The tests' view of the window's private state: its layout, the pool, the two counters and the
+// handler that the workers' events reach. The window names this type its friend.
 struct TFrmMainProbe {
+  static const ui::TFormLayout& Layout() { return TFrmMain::Layout(); }
   static TCountThread* Worker(const TFrmMain& window, int index) {
     return window.FCountThreadArr[index].get();
   }

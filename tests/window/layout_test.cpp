@@ -13,26 +13,13 @@
 #include "frm_main_probe.h"
 #include "table_texts.h"
 #include "ui/qt/qt_controls.h"
+#include "window_controls.h"
 #include "window_fixture.h"
 
 namespace {
 
 using GridWidget = ui::qt::TStringGridWidget;
 using ui::qt::Widget;
-
-struct NamedControl {
-  const char* name;
-  QWidget* widget;
-};
-
-// In the order of creation.
-std::array<NamedControl, 5> Controls(TFrmMain& window) {
-  return {{{"lblProcess", Widget(*window.lblProcess)},
-           {"memMsg", Widget(*window.memMsg)},
-           {"memInfo", Widget(*window.memInfo)},
-           {"sgNums", Widget(*window.sgNums)},
-           {"btnWork", Widget(*window.btnWork)}}};
-}
 
 QString NameOf(TFrmMain& window, const QWidget* widget) {
   for (const NamedControl& control : Controls(window)) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ui/qt/qt_controls.h"
+#include "ui/qt/scaling.h"
 #include "ui/reported.h"
 
 namespace ui {
@@ -30,22 +31,26 @@ QRect PlaceOf(const TBounds& bounds) {
   return {bounds.Left, bounds.Top, bounds.Width, bounds.Height};
 }
 
+// The window scales its layout for the screen it opens on, once, as it is created. It and its
+// controls report sizes and places in the layout's pixels at 96 dpi, as the Win32 toolkit does.
 class TQtWindow : public TWindow {
  public:
-  explicit TQtWindow(const TFormLayout& layout) : widget_(std::make_unique<QWidget>()) {
+  explicit TQtWindow(const TFormLayout& layout)
+      : widget_(std::make_unique<QWidget>()), scaling_(qt::LayoutScaling(*widget_)) {
     widget_->setWindowTitle(ToQString(layout.Caption));
     // A top-level widget's size is its client area. Without a layout manager, the controls
     // keep their places when it is resized.
-    widget_->resize(layout.ClientWidth, layout.ClientHeight);
+    widget_->resize(scaling_.Scaled(layout.ClientWidth), scaling_.Scaled(layout.ClientHeight));
     QFont font(ToQString(layout.Font.Name));
     // A negative height is the em size in pixels, as Qt's pixel size is.
-    font.setPixelSize(layout.Font.Height < 0 ? -layout.Font.Height : layout.Font.Height);
+    font.setPixelSize(
+        scaling_.Scaled(layout.Font.Height < 0 ? -layout.Font.Height : layout.Font.Height));
     widget_->setFont(font);
   }
 
   rt::String Caption() const override { return widget_->windowTitle().toStdU16String(); }
-  int ClientWidth() const override { return widget_->width(); }
-  int ClientHeight() const override { return widget_->height(); }
+  int ClientWidth() const override { return scaling_.Unscaled(widget_->width()); }
+  int ClientHeight() const override { return scaling_.Unscaled(widget_->height()); }
 
   void Show() override {
     // The first control in tab order that takes the focus gets it, unless one has it already.
@@ -57,6 +62,12 @@ class TQtWindow : public TWindow {
   bool Visible() const override { return widget_->isVisible(); }
 
   QWidget* Widget() const { return widget_.get(); }
+
+  // `control` with its place and size scaled as the window is.
+  TControlLayout Scaled(TControlLayout control) const {
+    control.Bounds = scaling_.Scaled(control.Bounds);
+    return control;
+  }
 
  private:
   static bool TakesFocus(const QWidget* control) {
@@ -73,18 +84,19 @@ class TQtWindow : public TWindow {
   }
 
   std::unique_ptr<QWidget> widget_;
+  qt::TScaling scaling_;
 };
 
 // What every control does with its widget.
 template <class Base, class Widget>
 class TQtControl : public Base {
  public:
-  explicit TQtControl(Widget* widget) : widget_(widget) {}
+  explicit TQtControl(Widget* widget) : widget_(widget), scaling_(qt::LayoutScaling(*widget)) {}
   // Deletes the widget if its window has not: a control that outlives its window has nothing
   // left to delete.
   ~TQtControl() override { delete widget_.data(); }
 
-  TBounds Bounds() const override { return BoundsOf(widget_); }
+  TBounds Bounds() const override { return scaling_.Unscaled(BoundsOf(widget_)); }
   bool Enabled() const override { return widget_->isEnabled(); }
   void SetEnabled(bool enabled) override { widget_->setEnabled(enabled); }
 
@@ -92,6 +104,9 @@ class TQtControl : public Base {
 
  protected:
   QPointer<Widget> widget_;
+
+ private:
+  qt::TScaling scaling_;  // the window's
 };
 
 class TQtLabel : public TQtControl<TLabel, QLabel> {
@@ -175,7 +190,7 @@ class TQtButton : public TQtControl<TButton, QPushButton> {
 
 template <class Control>
 std::unique_ptr<TControl> MakeControl(TQtWindow& window, const TControlLayout& layout) {
-  return std::make_unique<Control>(window.Widget(), layout);
+  return std::make_unique<Control>(window.Widget(), window.Scaled(layout));
 }
 
 }  // namespace

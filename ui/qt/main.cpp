@@ -2,9 +2,11 @@
 #include <QApplication>
 
 #include "ui/qt/app_icon.h"
+#include "ui/qt/scaling.h"
 #include "ui/toolkit.h"
 
 int main(int argc, char* argv[]) {
+  ui::qt::ScaleByWholeDevicePixels();
   QApplication application(argc, argv);
   // The window has no icon of its own and shows the application's; on Wayland the taskbar finds
   // the icon through the desktop file instead.

@@ -6,16 +6,18 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "ui/qt/scaling.h"
+
 namespace ui::qt {
 
 namespace {
 
-// Draws a cell's text on one line, kTextIndent pixels from the cell's left edge and centred
+// Draws a cell's text on one line, `indent` pixels from the cell's left edge and centred
 // vertically: half the space the line leaves in the cell, rounded down. The style still paints
 // the cell's background, its selection and its focus mark.
 class CellDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  CellDelegate(int indent, QObject* parent) : QStyledItemDelegate(parent), indent_(indent) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -32,26 +34,30 @@ class CellDelegate : public QStyledItemDelegate {
     painter->save();
     painter->setFont(cell.font);
     painter->setPen(cell.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(cell.rect.left() + TStringGridWidget::kTextIndent, top + metrics.ascent(),
-                      text);
+    painter->drawText(cell.rect.left() + indent_, top + metrics.ascent(), text);
     painter->restore();
   }
+
+ private:
+  const int indent_;
 };
 
 }  // namespace
 
 TStringGridWidget::TStringGridWidget(QWidget* parent) : QTableWidget(parent) {
+  const TScaling scaling = LayoutScaling(*this);
   // The grid draws its own fixed row and column as cells, so Qt's headers stay hidden.
   horizontalHeader()->hide();
   verticalHeader()->hide();
   // Qt draws each grid line inside the section it closes, so a section spans a cell and its line.
+  // The cells scale with the screen's dpi, the lines stay one pixel wide.
   horizontalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setMinimumSectionSize(1);
-  horizontalHeader()->setDefaultSectionSize(kColWidth + kLineWidth);
-  verticalHeader()->setDefaultSectionSize(kRowHeight + kLineWidth);
+  horizontalHeader()->setDefaultSectionSize(scaling.Scaled(kColWidth) + kLineWidth);
+  verticalHeader()->setDefaultSectionSize(scaling.Scaled(kRowHeight) + kLineWidth);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  setItemDelegate(new CellDelegate(this));
+  setItemDelegate(new CellDelegate(scaling.Scaled(kTextIndent), this));
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -13,9 +13,10 @@ namespace ui::qt {
 // the grid. UI thread only.
 class TStringGridWidget : public QTableWidget {
  public:
+  // In pixels at 96 dpi: the cells, and the text in them, scale with the screen's dpi.
   static constexpr int kColWidth = 64;
   static constexpr int kRowHeight = 24;
-  static constexpr int kLineWidth = 1;
+  static constexpr int kLineWidth = 1;  // not scaled: a line stays one logical pixel wide
   // Where a cell's text starts, from the cell's left edge.
   static constexpr int kTextIndent = 6;
 

@@ -7,6 +7,7 @@
 
 #include "runtime/error_report.h"
 #include "tests/support/toolkit_driver.h"
+#include "ui/qt/scaling.h"
 #include "ui/toolkit.h"
 
 namespace toolkit_driver {
@@ -23,8 +24,11 @@ struct TTestApplication::TState {
   QApplication application;
 };
 
-TTestApplication::TTestApplication(int& argc, char** argv)
-    : state_(std::make_unique<TState>(argc, argv)) {}
+// The application scales windows as the program's does.
+TTestApplication::TTestApplication(int& argc, char** argv) {
+  ui::qt::ScaleByWholeDevicePixels();
+  state_ = std::make_unique<TState>(argc, argv);
+}
 
 TTestApplication::~TTestApplication() = default;
 
