@@ -84,7 +84,7 @@ class TQtWindow : public TWindow {
   }
 
   std::unique_ptr<QWidget> widget_;
-  qt::TScaling scaling_;
+  TDpiScale scaling_;
 };
 
 // What every control does with its widget.
@@ -106,7 +106,7 @@ class TQtControl : public Base {
   QPointer<Widget> widget_;
 
  private:
-  qt::TScaling scaling_;  // the window's
+  TDpiScale scaling_;  // the window's
 };
 
 class TQtLabel : public TQtControl<TLabel, QLabel> {

@@ -12,37 +12,15 @@
 
 #include <QWidget>
 
-#include "ui/controls.h"
+#include "ui/dpi_scale.h"
 
 namespace ui::qt {
-
-inline constexpr int kLayoutDpi = 96;
-
-// Lengths at 96 dpi in the logical pixels of one dpi: times dpi/96, rounded to the nearest pixel,
-// halves away from zero, as the Win32 toolkit rounds. A rectangle's edges are scaled rather than
-// its size, so that controls that meet at 96 dpi meet at every dpi.
-class TScaling {
- public:
-  explicit TScaling(int dpi) : dpi_(dpi) {}
-
-  int Scaled(int length) const { return Rounded(length, dpi_, kLayoutDpi); }
-  TBounds Scaled(const TBounds& bounds) const;
-  // Back to 96 dpi: exact for whatever Scaled gave, at any dpi from 96 up.
-  int Unscaled(int pixels) const { return Rounded(pixels, kLayoutDpi, dpi_); }
-  TBounds Unscaled(const TBounds& bounds) const;
-
- private:
-  // value * numerator / denominator, to the nearest whole number, halves away from zero.
-  static int Rounded(int value, int numerator, int denominator);
-
-  int dpi_;
-};
 
 // Before the application object exists. A rounding policy that the user sets in the environment
 // (QT_SCALE_FACTOR_ROUNDING_POLICY) still takes precedence.
 void ScaleByWholeDevicePixels();
 
 // What a layout at 96 dpi is scaled by on the screen of `widget`.
-TScaling LayoutScaling(const QWidget& widget);
+TDpiScale LayoutScaling(const QWidget& widget);
 
 }  // namespace ui::qt

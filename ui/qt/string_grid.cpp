@@ -45,7 +45,7 @@ class CellDelegate : public QStyledItemDelegate {
 }  // namespace
 
 TStringGridWidget::TStringGridWidget(QWidget* parent) : QTableWidget(parent) {
-  const TScaling scaling = LayoutScaling(*this);
+  const TDpiScale scaling = LayoutScaling(*this);
   // The grid draws its own fixed row and column as cells, so Qt's headers stay hidden.
   horizontalHeader()->hide();
   verticalHeader()->hide();

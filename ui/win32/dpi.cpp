@@ -35,20 +35,6 @@ bool MakeAwareThroughShcore() {
 
 }  // namespace
 
-TBounds TDpiScale::Scaled(const TBounds& bounds) const {
-  const int left = Scaled(bounds.Left);
-  const int top = Scaled(bounds.Top);
-  return {left, top, Scaled(bounds.Left + bounds.Width) - left,
-          Scaled(bounds.Top + bounds.Height) - top};
-}
-
-TBounds TDpiScale::Unscaled(const TBounds& bounds) const {
-  const int left = Unscaled(bounds.Left);
-  const int top = Unscaled(bounds.Top);
-  return {left, top, Unscaled(bounds.Left + bounds.Width) - left,
-          Unscaled(bounds.Top + bounds.Height) - top};
-}
-
 void MakeProcessDpiAware() {
   // Windows 10 1703 and later: per screen, with the caption, the frame, the scroll bars and the
   // system's dialogs scaled too.

@@ -2,32 +2,12 @@
 
 #include <windows.h>
 
-#include "ui/controls.h"
+#include "ui/dpi_scale.h"
 
 // The screen's dots per inch, and the layout's lengths in its pixels. The layout gives every
 // length at 96 dpi; a window scales them to the dpi of the screen it is on, at creation and
 // whenever it moves to a screen of another dpi.
 namespace ui::win32 {
-
-inline constexpr int kLayoutDpi = USER_DEFAULT_SCREEN_DPI;  // 96
-
-// Lengths at 96 dpi in the pixels of one dpi: times dpi/96, rounded to the nearest pixel, halves
-// away from zero (MulDiv). A rectangle's edges are scaled rather than its size, so that controls
-// that meet at 96 dpi meet at every dpi, and the gaps between them keep their proportions.
-class TDpiScale {
- public:
-  explicit TDpiScale(int dpi = kLayoutDpi) : dpi_(dpi) {}
-
-  int Dpi() const { return dpi_; }
-  int Scaled(int length) const { return MulDiv(length, dpi_, kLayoutDpi); }
-  TBounds Scaled(const TBounds& bounds) const;
-  // Back to 96 dpi: exact for whatever Scaled gave, at any dpi from 96 up.
-  int Unscaled(int pixels) const { return MulDiv(pixels, kLayoutDpi, dpi_); }
-  TBounds Unscaled(const TBounds& bounds) const;
-
- private:
-  int dpi_;
-};
 
 // Makes the process scale its windows itself, each to the dpi of its screen, instead of letting
 // the system stretch a 96-dpi picture of them, which blurs every text. Before the process's
