@@ -32,7 +32,7 @@ bool IsTabKey(LPARAM message) {
   return msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && msg->wParam == VK_TAB;
 }
 
-// A multiline EDIT: Enter starts a new line, Tab moves the focus on.
+// A multiline EDIT: Enter starts a new line, Tab moves the focus on, and no key reaches beyond it.
 class TWin32Memo final : public TNativeControl<TMemo> {
  public:
   TWin32Memo(TWin32Window& parent, const TControlLayout& layout)
@@ -42,11 +42,15 @@ class TWin32Memo final : public TNativeControl<TMemo> {
     // would fill, and then every line added after would be lost.
     SendMessageW(window_.Handle(), EM_SETLIMITTEXT, 0, 0);
     window_.SetHandler([this](UINT message, WPARAM, LPARAM lparam) -> std::optional<LRESULT> {
-      if (message != WM_GETDLGCODE || !IsTabKey(lparam))
+      if (message != WM_GETDLGCODE)
         return std::nullopt;
-      // A multiline edit asks for every key; it keeps Enter, and leaves Tab to the window, which
-      // moves the focus on.
-      const LRESULT code = DefSubclassProc(window_.Handle(), message, 0, lparam);
+      // The edit is asked without the key's message: an edit that sees one takes itself to be in
+      // a dialog, and then answers Esc by posting WM_CLOSE to its parent, which would end the
+      // program. Asked so, a multiline edit wants every key, and every key only edits its text.
+      const LRESULT code = DefSubclassProc(window_.Handle(), message, 0, 0);
+      if (!IsTabKey(lparam))
+        return code;
+      // Tab alone is left to the window, which moves the focus on.
       return code & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
     });
   }

@@ -1,0 +1,177 @@
+// Keys typed into the memos, as the keyboard types them (SendInput), during a run and through the
+// program's own message loop: each only edits the memo. Esc in particular must not close the
+// window, as an edit that takes itself to be in a dialog makes it do.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "frm_main_probe.h"
+#include "native_window.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+constexpr std::chrono::seconds kLimit{20};
+
+// The codes with which the test ends the program's loop; closing the window ends it with 0.
+constexpr int kRunEnded = 10;
+constexpr int kTimedOut = 11;
+
+struct Key {
+  const char* name;
+  std::vector<WORD> held;  // pressed before the key and released after it, in reverse order
+  WORD key;
+  // The virtual key whose release comes last.
+  WORD Last() const { return held.empty() ? key : held.front(); }
+};
+
+const Key kKeys[] = {
+    {"Esc", {}, VK_ESCAPE},
+    {"Enter", {}, VK_RETURN},
+    {"CtrlEnter", {VK_CONTROL}, VK_RETURN},
+};
+
+void Type(const Key& key) {
+  std::vector<INPUT> inputs;
+  const auto add = [&inputs](WORD virtual_key, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtual_key;
+    input.ki.dwFlags = flags;
+    inputs.push_back(input);
+  };
+  for (const WORD held : key.held)
+    add(held, 0);
+  add(key.key, 0);
+  add(key.key, KEYEVENTF_KEYUP);
+  for (auto held = key.held.rbegin(); held != key.held.rend(); ++held)
+    add(*held, KEYEVENTF_KEYUP);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Holds every worker before it reports a result until Open, so that the run is still under way
+// when the key comes. Opens by itself after kLimit, so that no worker waits for ever.
+class ResultGate {
+ public:
+  void Open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait_for(lock, kLimit, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;  // guarded by mutex_
+};
+
+// Notes when the loop takes the release of `key` from the queue: by then every message that the
+// key's press made has been handled. UI thread only; one at a time.
+class KeyReleaseWatch {
+ public:
+  KeyReleaseWatch(WORD key, ResultGate& gate) : key_(key), gate_(gate) {
+    current_ = this;
+    hook_ = SetWindowsHookExW(WH_GETMESSAGE, &KeyReleaseWatch::OnMessage, nullptr,
+                              GetCurrentThreadId());
+  }
+  ~KeyReleaseWatch() {
+    UnhookWindowsHookEx(hook_);
+    current_ = nullptr;
+  }
+  KeyReleaseWatch(const KeyReleaseWatch&) = delete;
+  KeyReleaseWatch& operator=(const KeyReleaseWatch&) = delete;
+
+  bool Released() const { return released_; }
+
+ private:
+  static LRESULT CALLBACK OnMessage(int code, WPARAM removed, LPARAM message) {
+    const auto* msg = reinterpret_cast<const MSG*>(message);
+    if (code == HC_ACTION && removed == PM_REMOVE && current_ && msg->message == WM_KEYUP &&
+        msg->wParam == current_->key_) {
+      current_->released_ = true;
+      current_->gate_.Open();
+    }
+    return CallNextHookEx(nullptr, code, removed, message);
+  }
+
+  static inline KeyReleaseWatch* current_ = nullptr;
+  const WORD key_;
+  ResultGate& gate_;
+  HHOOK hook_ = nullptr;
+  bool released_ = false;
+};
+
+// Runs the program's message loop until the run has shown its last result, or the key has ended
+// the loop, or kLimit has passed; returns the loop's exit code.
+int RunLoop() {
+  const UINT_PTR deadline =
+      SetTimer(nullptr, 0, static_cast<UINT>(std::chrono::milliseconds(kLimit).count()),
+               [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(kTimedOut); });
+  const int code = ui::RunMessageLoop();
+  KillTimer(nullptr, deadline);
+  return code;
+}
+
+class MemoKeys : public testing::TestWithParam<std::tuple<const char*, Key>> {
+ protected:
+  MemoKeys() {
+    TFrmMain& form = window_.Form();
+    for (int i = 0; i < WorkerCount; ++i) {
+      TCountThread* worker = TFrmMainProbe::Worker(form, i);
+      worker->SetOnCountAction([this, handler = worker->OnCountAction()](
+                                   TCountThread* Sender, TCountAction ACountAction) {
+        if (ACountAction == caCountResult)
+          gate_.Wait();
+        handler(Sender, ACountAction);
+        // The last handler of the run to return: every call of the run has run by now, the one
+        // that enables the button included.
+        if (ACountAction == caCountResult && ++results_ == TaskCount)
+          rt::TThread::Queue(nullptr, [] { PostQuitMessage(kRunEnded); });
+      });
+    }
+  }
+  // Before the window goes: its teardown waits for every worker.
+  ~MemoKeys() override { gate_.Open(); }
+
+  ResultGate gate_;              // outlives the workers, which the window frees
+  std::atomic<int> results_{0};  // the workers' handlers of a result that have returned
+  NativeWindow window_;
+};
+
+TEST_P(MemoKeys, editOnlyTheMemo) {
+  const auto& [memo_name, key] = GetParam();
+  const HWND memo = std::string(memo_name) == "memMsg" ? window_.memMsg() : window_.memInfo();
+  window_.Form().btnWork->Click();
+  SetFocus(memo);
+  const KeyReleaseWatch watch(key.Last(), gate_);
+  Type(key);
+
+  const int code = RunLoop();
+  EXPECT_TRUE(watch.Released()) << "the key never reached the loop";
+  EXPECT_NE(code, 0) << "the key closed the window";
+  EXPECT_EQ(code, kRunEnded) << "the run did not end";
+  EXPECT_TRUE(IsWindowVisible(window_.Handle()));
+  EXPECT_EQ(window_.NameOf(GetFocus()), memo_name) << "the key moved the focus";
+  EXPECT_EQ(TextOf(window_.lblProcess()), L"共:20,已完成:20");
+  EXPECT_TRUE(window_.Form().btnWork->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , MemoKeys, testing::Combine(testing::Values("memMsg", "memInfo"), testing::ValuesIn(kKeys)),
+    [](const testing::TestParamInfo<MemoKeys::ParamType>& info) {
+      return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
+
+}  // namespace
