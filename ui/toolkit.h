@@ -20,8 +20,9 @@ class TWindow {
   virtual rt::String Caption() const = 0;
   virtual int ClientWidth() const = 0;
   virtual int ClientHeight() const = 0;
-  // The first Show opens the window in the state the process was started with (normal,
-  // maximised or minimised), and gives the focus to the first control in tab order that takes it.
+  // The first Show opens the window maximised, or minimised without activation, when the process
+  // was started with that request, and in its normal state otherwise; it gives the focus to the
+  // first control in tab order that takes it.
   virtual void Show() = 0;
   virtual void Hide() = 0;
   virtual bool Visible() const = 0;

@@ -1,9 +1,11 @@
-// The program itself, started and closed as a user would, at three moments of a run: the window
-// closes, every worker is stopped and waited for, and the process ends with exit code 0.
+// The program itself, started as a launcher starts it and closed as a user would: at three moments
+// of a run the window closes, every worker is stopped and waited for, and the process ends with
+// exit code 0; and the window opens in the state that the launcher may ask for.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -56,36 +58,68 @@ bool WaitForResults(HWND main_window, int results) {
   return false;
 }
 
+// The program in a process of its own, started as a launcher starts it, with `show` as its
+// STARTUPINFO's show request if given. Killed when this goes, if it has not ended by then.
+class Program {
+ public:
+  explicit Program(std::optional<WORD> show = std::nullopt) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (show) {
+      startup.dwFlags = STARTF_USESHOWWINDOW;
+      startup.wShowWindow = *show;
+    }
+    std::wstring command = L"\"" + WindowsPath(CALVENDRA_PROGRAM) + L"\"";
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process_))
+      ADD_FAILURE() << "the program does not start: error " << GetLastError();
+  }
+  ~Program() {
+    if (!process_.hProcess)
+      return;
+    if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0)
+      TerminateProcess(process_.hProcess, 99);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Its main window, once it shows; null if it does not within kLimit.
+  HWND MainWindow() const {
+    return process_.hProcess ? MainWindowOf(process_.dwProcessId) : nullptr;
+  }
+
+  // Closes `main_window` as its close box does and waits, bounded, for the process to end;
+  // returns its exit code, or nothing if it did not end.
+  std::optional<DWORD> Close(HWND main_window) const {
+    PostMessageW(main_window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0)
+      return std::nullopt;
+    DWORD exit_code = 0;
+    GetExitCodeProcess(process_.hProcess, &exit_code);
+    return exit_code;
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+};
+
 enum class Moment { kIdle, kMidRun, kRunDone };
 
 class ProgramClose : public testing::TestWithParam<Moment> {};
 
 TEST_P(ProgramClose, endsWithExitCode0) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::wstring command = L"\"" + WindowsPath(CALVENDRA_PROGRAM) + L"\"";
-  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &startup, &process))
-      << "the program does not start: error " << GetLastError();
-  const HWND main_window = MainWindowOf(process.dwProcessId);
-  EXPECT_NE(main_window, nullptr) << "the program shows no window";
-  if (main_window && GetParam() != Moment::kIdle) {
+  const Program program;
+  const HWND main_window = program.MainWindow();
+  ASSERT_NE(main_window, nullptr) << "the program shows no window";
+  if (GetParam() != Moment::kIdle) {
     PostMessageW(FindWindowExW(main_window, nullptr, L"Button", nullptr), BM_CLICK, 0, 0);
     EXPECT_TRUE(WaitForResults(main_window, GetParam() == Moment::kMidRun ? 1 : 20))
         << "the run does not get that far";
   }
-  if (main_window)
-    PostMessageW(main_window, WM_CLOSE, 0, 0);
-  const DWORD wait = WaitForSingleObject(process.hProcess, main_window ? 30000 : 0);
-  if (wait != WAIT_OBJECT_0)
-    TerminateProcess(process.hProcess, 99);
-  DWORD exit_code = 0;
-  GetExitCodeProcess(process.hProcess, &exit_code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  ASSERT_EQ(wait, WAIT_OBJECT_0) << "the program does not end after its window was closed";
-  EXPECT_EQ(exit_code, 0u);
+  EXPECT_EQ(program.Close(main_window), std::optional<DWORD>(0))
+      << "the program does not end with exit code 0 after its window was closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(, ProgramClose,
@@ -101,5 +135,41 @@ INSTANTIATE_TEST_SUITE_P(, ProgramClose,
                            }
                            return "";
                          });
+
+enum class WindowState { kNormal, kMaximised, kMinimisedInactive };
+
+struct StartUp {
+  const char* name;
+  std::optional<WORD> show;  // the launcher's request; none when it makes none
+  WindowState opens;
+};
+
+class ProgramStartUp : public testing::TestWithParam<StartUp> {};
+
+// Only the maximised and the minimised-without-activation requests are taken; any other, a
+// hidden window included, opens the window in its normal state.
+TEST_P(ProgramStartUp, opensTheWindowInTheStateAskedFor) {
+  const Program program(GetParam().show);
+  const HWND main_window = program.MainWindow();
+  ASSERT_NE(main_window, nullptr) << "the program shows no window";
+  const WindowState opens = GetParam().opens;
+  EXPECT_EQ(IsZoomed(main_window) != FALSE, opens == WindowState::kMaximised);
+  EXPECT_EQ(IsIconic(main_window) != FALSE, opens == WindowState::kMinimisedInactive);
+  if (opens == WindowState::kMinimisedInactive) {
+    EXPECT_NE(GetForegroundWindow(), main_window) << "the minimised window was activated";
+  }
+  EXPECT_EQ(program.Close(main_window), std::optional<DWORD>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ProgramStartUp,
+    testing::Values(StartUp{"noRequest", std::nullopt, WindowState::kNormal},
+                    StartUp{"normal", SW_SHOWNORMAL, WindowState::kNormal},
+                    StartUp{"maximised", SW_SHOWMAXIMIZED, WindowState::kMaximised},
+                    StartUp{"minimisedInactive", SW_SHOWMINNOACTIVE,
+                            WindowState::kMinimisedInactive},
+                    StartUp{"minimised", SW_SHOWMINIMIZED, WindowState::kNormal},
+                    StartUp{"hidden", SW_HIDE, WindowState::kNormal}),
+    [](const testing::TestParamInfo<StartUp>& info) { return info.param.name; });
 
 }  // namespace

@@ -42,14 +42,16 @@ HICON LoadAppIcon(int width_metric, int height_metric, int dpi) {
                                        SystemMetric(height_metric, dpi), 0));
 }
 
-// The state the process was started with (maximised or minimised when its starter asked for
-// that), as the first Show of a program's main window takes it. This is what SW_SHOWDEFAULT
-// means, read here because Wine's ShowWindow does not read it.
+// The state in which the main window first opens: maximised or minimised without activation when
+// the process's starter asked for that, and normal whatever else it asked. Passing its request on
+// as it stands would let a starter that asks for a hidden window leave the program running with
+// no window to close.
 int StartUpShowState() {
   STARTUPINFOW start_up{};
   start_up.cb = sizeof start_up;
   GetStartupInfoW(&start_up);
-  return start_up.dwFlags & STARTF_USESHOWWINDOW ? start_up.wShowWindow : SW_SHOWNORMAL;
+  const WORD asked = start_up.dwFlags & STARTF_USESHOWWINDOW ? start_up.wShowWindow : SW_SHOWNORMAL;
+  return asked == SW_SHOWMAXIMIZED || asked == SW_SHOWMINNOACTIVE ? asked : SW_SHOWNORMAL;
 }
 
 }  // namespace
