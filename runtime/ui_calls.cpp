@@ -17,7 +17,7 @@ bool UiCalls::IsUiThread() const {
   return ui_thread_ == std::this_thread::get_id();
 }
 
-void UiCalls::SetWakeUp(Closure wake_up) {
+void UiCalls::SetWakeUp(WakeUp wake_up) {
   std::lock_guard lock(mutex_);
   wake_up_ = std::move(wake_up);
   wake_up_posted_ = false;
@@ -45,7 +45,7 @@ void UiCalls::Queue(const void* owner, Closure call) {
 
 void UiCalls::Push(Call call) {
   Trace(TraceStep::kPushed, call.sync);
-  Closure wake_up;
+  WakeUp wake_up;
   {
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(call));
@@ -57,8 +57,19 @@ void UiCalls::Push(Call call) {
     }
   }
   ui_wake_.notify_one();  // only the UI thread waits on it
-  if (wake_up)
-    wake_up();
+  CallWakeUp(wake_up);
+}
+
+void UiCalls::CallWakeUp(const WakeUp& wake_up) {
+  if (!wake_up || wake_up())
+    return;
+  // Nothing is on its way to the UI thread after all. Left set, the mark would keep every later
+  // call from asking again, and the calls would wait for a wake-up that never comes. Cleared,
+  // the next call asks again. A RunPending or another failed wake-up may have cleared it since,
+  // and another call may have set it again and woken the UI thread: clearing it then costs one
+  // wake-up too many, never one too few.
+  std::lock_guard lock(mutex_);
+  wake_up_posted_ = false;
 }
 
 std::size_t UiCalls::PendingCount() {
@@ -112,15 +123,14 @@ void UiCalls::RunPending() {
       break;
     Run(std::move(*call));
   }
-  Closure wake_up;
+  WakeUp wake_up;
   {
     std::lock_guard lock(mutex_);
     wake_up_posted_ = !pending_.empty();
     if (wake_up_posted_)
       wake_up = wake_up_;
   }
-  if (wake_up)
-    wake_up();
+  CallWakeUp(wake_up);
 }
 
 void UiCalls::ServeUntil(const std::function<bool()>& done) {

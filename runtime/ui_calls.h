@@ -30,10 +30,14 @@ class UiCalls {
   void BindToCurrentThread();
   bool IsUiThread() const;
 
+  // Wakes the UI thread; returns false when it could not.
+  using WakeUp = std::function<bool()>;
+
   // Called, outside the list's lock, when the list needs the UI thread's attention: once for a
   // run of calls, not for each call. The first call made after RunPending has emptied the list
-  // calls it again, and so does RunPending itself when it leaves calls behind.
-  void SetWakeUp(Closure wake_up);
+  // calls it again, and so does RunPending itself when it leaves calls behind. A wake-up that
+  // fails counts as none: the next call tries again.
+  void SetWakeUp(WakeUp wake_up);
 
   // Runs `call` on the UI thread and returns when it has run; an exception that `call` raises is
   // raised again here. On the UI thread itself `call` runs at once.
@@ -92,7 +96,8 @@ class UiCalls {
   void Push(Call call);
   std::size_t PendingCount();
   std::optional<Call> TakeFront();
-  void Run(Call call);  // with mutex_ released
+  void Run(Call call);                     // with mutex_ released
+  void CallWakeUp(const WakeUp& wake_up);  // with mutex_ released
   void Trace(TraceStep step, const void* call) {
     if (const TraceHook hook = trace_hook_.load(std::memory_order_relaxed))
       hook(step, call);
@@ -102,8 +107,8 @@ class UiCalls {
   std::condition_variable ui_wake_;    // a call was added, or Notify
   std::condition_variable call_done_;  // a synchronous call has run
   std::deque<Call> pending_;           // guarded by mutex_
-  bool wake_up_posted_ = false;        // guarded by mutex_
-  Closure wake_up_;                    // guarded by mutex_
+  bool wake_up_posted_ = false;        // guarded by mutex_: a wake-up is on its way
+  WakeUp wake_up_;                     // guarded by mutex_
   std::atomic<std::thread::id> ui_thread_{};
   std::atomic<TraceHook> trace_hook_{nullptr};
 };

@@ -153,7 +153,10 @@ TEST_F(TThreadTest, TerminateNeitherWakesNorShortensASleep) {
 // WaitFor serves that call and every later one, queued ones included, in the order they were made.
 TEST_F(TThreadTest, WaitForOnTheUiThreadServesAWorkerBlockedInSynchronize) {
   Signal first_call_made;  // the wake-up comes with the first call of a run
-  rt::UiCalls::Instance().SetWakeUp([&] { first_call_made.Raise(); });
+  rt::UiCalls::Instance().SetWakeUp([&] {
+    first_call_made.Raise();
+    return true;
+  });
   std::vector<std::string> ran;  // UI thread only
   auto thread = BodyThread::Create([&](TThread&) {
     TThread::Synchronize(nullptr, [&] { ran.push_back("first synchronized"); });

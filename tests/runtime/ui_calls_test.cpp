@@ -203,7 +203,10 @@ TEST_F(UiCallsTest, AnExceptionInAQueuedCallIsReportedAndTheNextCallsRun) {
 TEST_F(UiCallsTest, RunPendingRunsTheCallsPresentAndAsksToBeWokenForTheRest) {
   auto& calls = UiCalls::Instance();
   int wake_ups = 0;
-  calls.SetWakeUp([&] { ++wake_ups; });
+  calls.SetWakeUp([&] {
+    ++wake_ups;
+    return true;
+  });
   calls.Queue(nullptr, [&] {
     ran_.push_back("a");
     calls.Queue(nullptr, [&] { ran_.push_back("c, made while a ran"); });
@@ -223,11 +226,46 @@ TEST_F(UiCallsTest, RunPendingRunsTheCallsPresentAndAsksToBeWokenForTheRest) {
   EXPECT_EQ(wake_ups, 3) << "a call after an emptied list was not announced";
 }
 
+// A wake-up that could not be delivered counts as none: the next call, from the UI thread's
+// RunPending or from any other, asks again, instead of counting on a wake-up that never comes.
+TEST_F(UiCallsTest, AFailedWakeUpIsAskedForAgain) {
+  auto& calls = UiCalls::Instance();
+  int wake_ups = 0;
+  bool deliverable = false;
+  calls.SetWakeUp([&] {
+    ++wake_ups;
+    return deliverable;
+  });
+  calls.Queue(nullptr, [&] { ran_.push_back("a"); });
+  calls.Queue(nullptr, [&] { ran_.push_back("b"); });
+  EXPECT_EQ(wake_ups, 2) << "a failed wake-up was not asked for again";
+
+  deliverable = true;
+  calls.Queue(nullptr, [&] {
+    ran_.push_back("c");
+    deliverable = false;
+    calls.Queue(nullptr, [&] { ran_.push_back("d, made while c ran"); });
+  });
+  EXPECT_EQ(wake_ups, 3);
+  calls.Queue(nullptr, [] {});
+  EXPECT_EQ(wake_ups, 3) << "woken again while a wake-up was on its way";
+
+  calls.RunPending();  // leaves d behind, and fails to ask for it
+  EXPECT_EQ(ran_, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(wake_ups, 4);
+  deliverable = true;
+  calls.Queue(nullptr, [] {});
+  EXPECT_EQ(wake_ups, 5) << "a failed wake-up of RunPending was not asked for again";
+}
+
 // Close drops every pending call unrun, releasing what it holds, and stops the wake-ups.
 TEST_F(UiCallsTest, CloseDropsThePendingCallsUnrun) {
   auto& calls = UiCalls::Instance();
   int wake_ups = 0;
-  calls.SetWakeUp([&] { ++wake_ups; });
+  calls.SetWakeUp([&] {
+    ++wake_ups;
+    return true;
+  });
   const auto held = std::make_shared<int>();
   calls.Queue(nullptr, [&, held] { ran_.push_back("queued"); });
   calls.Queue(held.get(), [&, held] { ran_.push_back("queued in a name"); });

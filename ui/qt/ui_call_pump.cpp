@@ -18,7 +18,10 @@ TUiCallPump::TUiCallPump() : state_(std::make_unique<TState>()) {
   calls.BindToCurrentThread();
   auto* dispatcher = QAbstractEventDispatcher::instance();
   // wakeUp is thread-safe, and cheaper than a posted event: it only makes the loop go round.
-  calls.SetWakeUp([dispatcher] { dispatcher->wakeUp(); });
+  calls.SetWakeUp([dispatcher] {
+    dispatcher->wakeUp();
+    return true;  // it cannot fail
+  });
   // RunPending never throws: failures go to the error report.
   const auto run_pending = [] { rt::UiCalls::Instance().RunPending(); };
   QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &state_->context, run_pending);

@@ -129,7 +129,10 @@ struct TUiCallPump::TState {};
 TUiCallPump::TUiCallPump() : state_(std::make_unique<TState>()) {
   auto& calls = rt::UiCalls::Instance();
   calls.BindToCurrentThread();
-  calls.SetWakeUp([] { web::PostEvent({web::TEventKind::kRunCalls, 0}); });
+  calls.SetWakeUp([] {
+    web::PostEvent({web::TEventKind::kRunCalls, 0});
+    return true;  // the queue has no bound
+  });
 }
 
 TUiCallPump::~TUiCallPump() {

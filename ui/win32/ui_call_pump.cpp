@@ -4,18 +4,47 @@
 
 #include "runtime/ui_calls.h"
 #include "ui/toolkit.h"
+#include "wake_up_post.h"
 
 namespace ui {
 namespace {
 
 constexpr UINT kRunPending = WM_APP;
+// Sent, not posted, when the wake-up could not be posted: arms the retry timer.
+constexpr UINT kArmRetry = WM_APP + 1;
+constexpr UINT_PTR kRetryTimer = 1;
 
 LRESULT CALLBACK PumpProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == kRunPending) {
-    rt::UiCalls::Instance().RunPending();  // never throws: failures go to the error report
-    return 0;
+  switch (message) {
+    case kRunPending:
+      rt::UiCalls::Instance().RunPending();  // never throws: failures go to the error report
+      return 0;
+    case kArmRetry:
+      // A timer's message takes no room in the queue either: the system makes it when the timer
+      // is due and nothing else is waiting, in whichever loop the thread is in. Set here, on the
+      // UI thread, because only the thread that owns a window may set a timer on it.
+      SetTimer(hwnd, kRetryTimer, USER_TIMER_MINIMUM, nullptr);
+      return 0;
+    case WM_TIMER:
+      if (wparam != kRetryTimer)
+        break;
+      KillTimer(hwnd, kRetryTimer);  // one shot: the next failed post arms it again
+      rt::UiCalls::Instance().RunPending();
+      return 0;
   }
   return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+// Thread-safe. One message serves every call made until the list runs.
+bool WakeUp(HWND window) {
+  if (win32::PostWakeUp(window, kRunPending))
+    return true;
+  // The UI thread's queue is full. A sent message takes no room in it: the UI thread takes it
+  // the next time it looks at its queue, in a modal loop too, and SendNotifyMessageW does not
+  // wait for that (from the UI thread itself it calls PumpProc at once). It only arms a timer,
+  // whose message is then dispatched where the posted one would have been: a sent message is
+  // handled inside whichever call of the UI thread looks at the queue, no place to run calls in.
+  return SendNotifyMessageW(window, kArmRetry, 0, 0);
 }
 
 const wchar_t* PumpClass() {
@@ -47,8 +76,7 @@ TUiCallPump::TUiCallPump() : state_(std::make_unique<TState>()) {
                             "cannot create the window of the UI-call pump");
   auto& calls = rt::UiCalls::Instance();
   calls.BindToCurrentThread();
-  // PostMessageW is thread-safe; one message serves every call made until the list runs.
-  calls.SetWakeUp([window = state_->window] { PostMessageW(window, kRunPending, 0, 0); });
+  calls.SetWakeUp([window = state_->window] { return WakeUp(window); });
 }
 
 TUiCallPump::~TUiCallPump() {
