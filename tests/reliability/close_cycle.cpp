@@ -1,18 +1,17 @@
 // One cycle of the close stress, as a process of its own so that its exit code can be checked: the
-// program starts as its entry (ui/qt/main.cpp) and AppMain (src/app.cpp) start it, runs, is closed
-// at the chosen moment, and tears down as at the end of both. Then the cycle checks that every
+// program starts as its toolkit's entry (ui/qt/main.cpp, ui/win32/entry.cpp) and AppMain
+// (src/app.cpp) start it, runs until the chosen moment, where its message loop ends as closing the
+// window ends it, and tears down as at the end of both. Then the cycle checks that every
 // worker was stopped and freed, that no call onto the UI thread ran once the window was gone, and
 // that nothing was reported. Exit code 0 if the cycle passed; the sanitizers add their own findings
 // to it.
 //
 //   close_cycle <moment> <seed>
 //   moment: before-start, during-run, after-last-result or during-second-run
-#include <QApplication>
-#include <QEvent>
-#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,13 +22,16 @@
 
 #include "frm_main_probe.h"
 #include "runtime/error_report.h"
-#include "ui/qt/qt_controls.h"
+#include "toolkit_driver.h"
 #include "ui/toolkit.h"
 #include "window_watch.h"
 
 namespace {
 
 enum class Moment { kBeforeStart, kDuringRun, kAfterLastResult, kDuringSecondRun };
+
+// How long the cycle waits for a moment to come: a run on the fast clock takes well under a second.
+constexpr std::chrono::seconds kMomentLimit{30};
 
 const std::map<std::string, Moment> kMoments = {
     {"before-start", Moment::kBeforeStart},
@@ -49,61 +51,42 @@ std::optional<Cycle> ParseCycle(int argc, char* argv[]) {
   return Cycle{kMoments.at(argv[1]), static_cast<unsigned>(std::stoul(argv[2]))};
 }
 
-// Plays the user from inside the event loop: presses the start button as the moment needs, and
-// closes the window when the moment has come. The seed picks how long after the start the window
-// is closed before any run, and after how many results it is closed during one.
-class Closer : public QObject {
- public:
-  Closer(TFrmMain& window, Cycle cycle) : window_(window), moment_(cycle.moment) {
-    std::mt19937 random(cycle.seed);
-    const int delay_ms = std::uniform_int_distribution(0, 20)(random);
-    results_ = std::uniform_int_distribution(0, TaskCount - 1)(random);
-    ui::qt::Widget(*window.btnWork)->installEventFilter(this);
-    connect(&poll_, &QTimer::timeout, this, &Closer::Poll);
-    if (moment_ == Moment::kBeforeStart) {
-      QTimer::singleShot(delay_ms, this, &Closer::Close);
-    } else {
-      QTimer::singleShot(0, this, &Closer::Press);
-      poll_.start(1);
-    }
+// Plays the user: presses the start button as the moment needs, runs the message loop until the
+// moment has come, and returns there, as the loop returns when the window is closed. The seed picks
+// how long after the start the window is closed before any run, and after how many results it is
+// closed during one. False if the moment never came.
+bool PlayUntilTheMoment(TFrmMain& window, Cycle cycle) {
+  std::mt19937 random(cycle.seed);
+  const auto delay = std::chrono::milliseconds(std::uniform_int_distribution(0, 20)(random));
+  const int results = std::uniform_int_distribution(0, TaskCount - 1)(random);
+  const auto pump_until = [](const std::function<bool()>& done) {
+    return toolkit_driver::PumpUntil(done, kMomentLimit);
+  };
+  const auto enough_results = [&window, results] {
+    return TFrmMainProbe::FininshedCount(window) >= results;
+  };
+  // The button is enabled again inside the call that shows the 20th result, and the driver's
+  // loop looks at its condition at least once a millisecond.
+  const auto run_ended = [&window] { return window.btnWork->Enabled(); };
+  switch (cycle.moment) {
+    case Moment::kBeforeStart:
+      toolkit_driver::PumpFor(delay);
+      return true;
+    case Moment::kDuringRun:
+      window.btnWork->Click();
+      return pump_until(enough_results);
+    case Moment::kAfterLastResult:
+      window.btnWork->Click();
+      return pump_until(run_ended);
+    case Moment::kDuringSecondRun:
+      window.btnWork->Click();
+      if (!pump_until(run_ended))
+        return false;
+      window.btnWork->Click();
+      return pump_until(enough_results);
   }
-
- private:
-  void Press() {
-    ++runs_;
-    window_.btnWork->Click();
-  }
-
-  void Close() {
-    poll_.stop();
-    ui::qt::Widget(window_)->close();  // the last window: the event loop ends
-  }
-
-  // During a run: closes once the run has shown enough results.
-  void Poll() {
-    const bool in_the_run = (moment_ == Moment::kDuringRun && runs_ == 1) ||
-                            (moment_ == Moment::kDuringSecondRun && runs_ == 2);
-    if (in_the_run && TFrmMainProbe::FininshedCount(window_) >= results_)
-      Close();
-  }
-
-  // The button is enabled again inside the call that shows the 20th result.
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::EnabledChange || !window_.btnWork->Enabled())
-      return false;
-    if (moment_ == Moment::kAfterLastResult)
-      Close();
-    else if (moment_ == Moment::kDuringSecondRun && runs_ == 1)
-      QTimer::singleShot(0, this, &Closer::Press);  // pressed from the loop, as a user would
-    return false;
-  }
-
-  TFrmMain& window_;
-  const Moment moment_;
-  int results_;  // to wait for before closing during a run
-  int runs_ = 0;
-  QTimer poll_;
-};
+  return false;
+}
 
 // A bystander that keeps making calls onto the UI thread all along, as a worker posts its
 // messages, so that its calls stand in the one list among the window's own. Each notes whether
@@ -173,7 +156,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: close_cycle <moment> <seed>\n");
     return 2;
   }
-  QApplication application(argc, argv);
+  const toolkit_driver::TTestApplication application(argc, argv);
   // The program would show a box here, which nobody would close: a report fails the cycle.
   int reports = 0;
   rt::SetErrorReport([&reports](const std::string& message) {
@@ -185,20 +168,16 @@ int main(int argc, char* argv[]) {
   auto window = ui::TForm::CreateForm<TFrmMain>();
   WindowWatch watch(*window);
   window->Show();
-  {
-    Closer closer(*window, *cycle);
-    application.exec();
-  }
-  // The end of AppMain and of the entry's main: the window goes, and with it every worker; then
-  // the pump.
+  const bool came = PlayUntilTheMoment(*window, *cycle);
+  // The end of AppMain and of the entry: the window goes, and with it every worker; then the pump.
   window.reset();
   tripwires.WindowGone();
   tripwires.Stop();
   pump.reset();
   // Whatever was still pending when the window went must never run: give it every chance to.
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    rt::UiCalls::Instance().RunPending();
-  }
-  return CheckTeardown(watch, tripwires, reports) ? 0 : 1;
+  toolkit_driver::PumpFor(std::chrono::milliseconds(10));
+  rt::UiCalls::Instance().RunPending();
+  if (!came)
+    std::fprintf(stderr, "FAIL: the moment to close never came\n");
+  return CheckTeardown(watch, tripwires, reports) && came ? 0 : 1;
 }

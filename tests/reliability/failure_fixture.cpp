@@ -1,26 +1,25 @@
 #include "failure_fixture.h"
 
-#include <chrono>
 #include <stdexcept>
 
 #include "frm_main_probe.h"
-#include "ui/toolkit.h"
-#include "watchdog.h"
 
-QVariant UnreadableCell::data(int role) const {
-  if (role == Qt::DisplayRole && !failed_) {
-    failed_ = true;
-    throw std::runtime_error("the cell cannot be read");
-  }
-  return QTableWidgetItem::data(role);
+rt::String FailingCellGrid::Cells(int col, int row) const {
+  FailOnce(Access::kRead, col, row);
+  return grid_.Cells(col, row);
 }
 
-void UnwritableCell::setData(int role, const QVariant& value) {
-  if (role == Qt::DisplayRole && !failed_) {
-    failed_ = true;
-    throw std::runtime_error("the cell cannot be written");
-  }
-  QTableWidgetItem::setData(role, value);
+void FailingCellGrid::SetCells(int col, int row, const rt::String& text) {
+  FailOnce(Access::kWrite, col, row);
+  grid_.SetCells(col, row, text);
+}
+
+void FailingCellGrid::FailOnce(Access access, int col, int row) const {
+  if (failed_ || access != access_ || col != col_ || row != row_)
+    return;
+  failed_ = true;
+  throw std::runtime_error(access == Access::kRead ? "the cell cannot be read"
+                                                   : "the cell cannot be written");
 }
 
 FailureFixture::FailureFixture()
@@ -29,13 +28,6 @@ FailureFixture::FailureFixture()
 FailureFixture::~FailureFixture() {
   if (window_)
     Close();
-}
-
-QStringList FailureFixture::Reports() const {
-  QStringList texts;
-  for (const std::string& text : boxes_.Texts())
-    texts << QString::fromStdString(text);
-  return texts;
 }
 
 TCountThread* FailureFixture::Worker(int index) const {
@@ -51,7 +43,11 @@ std::vector<TCountThread*> FailureFixture::ArmedWorkers() const {
   return armed;
 }
 
+void FailureFixture::FailOnce(FailingCellGrid::Access access, int col, int row) {
+  failing_grid_ = std::make_unique<FailingCellGrid>(*window_->sgNums, access, col, row);
+  window_->sgNums = failing_grid_.get();
+}
+
 void FailureFixture::Close() {
-  const Watchdog watchdog("closing the window", std::chrono::seconds(30));
   window_.reset();
 }

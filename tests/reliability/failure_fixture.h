@@ -1,39 +1,47 @@
 #pragma once
 
-#include <QStringList>
-#include <QTableWidgetItem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "toolkit_driver.h"
 #include "uFrmMain.h"
-#include "ui/qt/qt_controls.h"
 #include "ui/toolkit.h"
 #include "window_watch.h"
 
-// A task table cell whose text cannot be read the first time, as a control may fail.
-class UnreadableCell : public QTableWidgetItem {
+// The task table as the window reaches it, with one cell that fails once, as a control may: the
+// first read of its text, or the first write, raises std::runtime_error. Every other access goes
+// to the window's own grid.
+class FailingCellGrid final : public ui::TStringGrid {
  public:
-  explicit UnreadableCell(const QTableWidgetItem& cell) : QTableWidgetItem(cell) {}
-  QVariant data(int role) const override;
+  enum class Access { kRead, kWrite };
+
+  FailingCellGrid(ui::TStringGrid& grid, Access access, int col, int row)
+      : grid_(grid), access_(access), col_(col), row_(row) {}
+
+  ui::TBounds Bounds() const override { return grid_.Bounds(); }
+  bool Enabled() const override { return grid_.Enabled(); }
+  void SetEnabled(bool enabled) override { grid_.SetEnabled(enabled); }
+  int RowCount() const override { return grid_.RowCount(); }
+  int ColCount() const override { return grid_.ColCount(); }
+  void SetRowCount(int count) override { grid_.SetRowCount(count); }
+  void SetColCount(int count) override { grid_.SetColCount(count); }
+  rt::String Cells(int col, int row) const override;
+  void SetCells(int col, int row, const rt::String& text) override;
 
  private:
-  mutable bool failed_ = false;
-};
+  // Counts one access of `access` to (col, row); throws if it is the one to fail.
+  void FailOnce(Access access, int col, int row) const;
 
-// A task table cell whose text cannot be written the first time.
-class UnwritableCell : public QTableWidgetItem {
- public:
-  explicit UnwritableCell(const QTableWidgetItem& cell) : QTableWidgetItem(cell) {}
-  void setData(int role, const QVariant& value) override;
-
- private:
-  bool failed_ = false;
+  ui::TStringGrid& grid_;
+  const Access access_;
+  const int col_;
+  const int row_;
+  mutable bool failed_ = false;  // UI thread only, like the grid
 };
 
 // The window with its pump, its error report and a watch, for one failure. The window is not
-// shown: then nothing but the program reads the table (no painting does), so a cell that fails
-// once fails in the program's own call.
+// shown unless a test shows it.
 class FailureFixture {
  public:
   FailureFixture();
@@ -46,26 +54,21 @@ class FailureFixture {
   TFrmMain& Window() { return *window_; }
   TCountThread* Worker(int index) const;
   std::vector<TCountThread*> ArmedWorkers() const;
-  // Replaces the table's cell at (col, row) with a copy of it that fails as FailingCell does.
-  template <class FailingCell>
-  void Replace(int col, int row);
+  // Makes the window reach its table through a FailingCellGrid, whose cell (col, row) fails
+  // once as `access` says. Once only, before the window is closed.
+  void FailOnce(FailingCellGrid::Access access, int col, int row);
 
   WindowWatch& Watch() { return *watch_; }
   // The texts of the error boxes shown so far.
-  QStringList Reports() const;
+  std::vector<std::string> Reports() const { return boxes_.Texts(); }
 
-  // Destroys the window, bounded by a watchdog: the teardown must complete.
+  // Destroys the window; test_main's watchdog bounds the teardown, which waits for every worker.
   void Close();
 
  private:
   toolkit_driver::TErrorBoxes boxes_;
   ui::TUiCallPump pump_;
+  std::unique_ptr<FailingCellGrid> failing_grid_;  // outlives the window, which may reach it
   ui::TFormPtr<TFrmMain> window_;
   std::unique_ptr<WindowWatch> watch_;  // outlives the window: Close destroys it first
 };
-
-template <class FailingCell>
-void FailureFixture::Replace(int col, int row) {
-  auto* grid = ui::qt::Widget(*window_->sgNums);
-  grid->setItem(row, col, new FailingCell(*grid->item(row, col)));  // the grid takes ownership
-}
