@@ -159,6 +159,22 @@ void MoveToScreenOf(const NativeWindow& window, int dpi) {
   toolkit_driver::PumpFor(std::chrono::milliseconds(100));
 }
 
+// The scaled window, left where it opened, lies inside the work area of its screen.
+TEST(Win32DpiPlace, windowOpensInsideTheWorkArea) {
+  NativeWindow window;
+  RECT outer{};
+  GetWindowRect(window.Handle(), &outer);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window.Handle(), MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  EXPECT_TRUE(outer.left >= work.left && outer.top >= work.top && outer.right <= work.right &&
+              outer.bottom <= work.bottom)
+      << "window {" << outer.left << ", " << outer.top << ", " << outer.right << ", "
+      << outer.bottom << "}, work area {" << work.left << ", " << work.top << ", " << work.right
+      << ", " << work.bottom << "}";
+}
+
 class Win32Dpi : public testing::Test {
  protected:
   Win32Dpi() {

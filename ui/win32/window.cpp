@@ -5,6 +5,7 @@
 
 #include "guarded.h"
 #include "text.h"
+#include "work_area.h"
 
 namespace ui::win32 {
 namespace {
@@ -74,7 +75,15 @@ TWin32Window::TWin32Window(const TFormLayout& layout)
   ScaleTo(WindowDpi(hwnd_));
   size =
       WindowSizeFor({scale_.Scaled(client.cx), scale_.Scaled(client.cy)}, kStyle, 0, scale_.Dpi());
-  SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The system chose the place for the unscaled size: at a high dpi on a small screen the scaled
+  // window could reach past the work area, under the taskbar or off the screen, so it is moved
+  // back inside, at its full size, since the layout does not shrink.
+  RECT place{};
+  GetWindowRect(hwnd_, &place);
+  place = PlacedInside({place.left, place.top, place.left + size.cx, place.top + size.cy},
+                       WorkAreaOf(hwnd_));
+  SetWindowPos(hwnd_, nullptr, place.left, place.top, size.cx, size.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TWin32Window::~TWin32Window() {
