@@ -45,7 +45,7 @@ class TWin32Window final : public TWindow {
   // From the layout's 96 dpi to the dpi of the window's screen.
   const TDpiScale& Scale() const { return scale_; }
   // The identifier of the next control, in the order of creation.
-  int NextControlId() { return ++control_count_; }
+  int NextControlId() { return kFirstControlId + control_count_++; }
 
   // Whether `window` is such a form: the message loop gives the keyboard navigation of dialogs
   // (Tab, Shift+Tab, arrows between buttons) to forms only.
@@ -79,6 +79,9 @@ class TWin32Window final : public TWindow {
   HWND hwnd_ = nullptr;
   HWND focused_control_ = nullptr;  // the control that had the focus when the window lost it
   bool shown_before_ = false;
+  // Above the command ids the system reserves (IDOK = 1, IDCANCEL = 2, ...): the message loop's
+  // dialog navigation turns Enter and Esc into those commands, which must reach no control.
+  static constexpr int kFirstControlId = 100;
   int control_count_ = 0;
 };
 
