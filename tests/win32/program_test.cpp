@@ -1,6 +1,7 @@
 // The program itself, started as a launcher starts it and closed as a user would: at three moments
 // of a run the window closes, every worker is stopped and waited for, and the process ends with
-// exit code 0; and the window opens in the state that the launcher may ask for.
+// exit code 0; the window opens in the state that the launcher may ask for; and a screen reader
+// in a process of its own reads the grid.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+#include "msaa_client.h"
 
 namespace {
 
@@ -171,5 +174,49 @@ INSTANTIATE_TEST_SUITE_P(
                     StartUp{"minimised", SW_SHOWMINIMIZED, WindowState::kNormal},
                     StartUp{"hidden", SW_HIDE, WindowState::kNormal}),
     [](const testing::TestParamInfo<StartUp>& info) { return info.param.name; });
+
+// The calling thread in a single-threaded COM apartment, as a screen reader's.
+class ComApartment {
+ public:
+  ComApartment() : entered_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+  ~ComApartment() {
+    if (entered_)
+      CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+  bool Entered() const { return entered_; }
+
+ private:
+  bool entered_;
+};
+
+// Screen readers run in processes of their own and reach the grid's table through COM's proxies:
+// its cells, a sum after a run, and, once the program has ended, a failure instead of an answer.
+TEST(ProgramForScreenReaders, aReaderInAnotherProcessReadsTheTable) {
+  const ComApartment apartment;
+  ASSERT_TRUE(apartment.Entered());
+  const Program program;
+  const HWND main_window = program.MainWindow();
+  ASSERT_NE(main_window, nullptr) << "the program shows no window";
+  const AccessiblePtr table =
+      ClientOf(FindWindowExW(main_window, nullptr, L"CalvendraStringGrid", nullptr));
+  ASSERT_TRUE(table);
+  LONG count = 0;
+  EXPECT_EQ(table->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 63);
+  // Row by row from 1: (0, 0), (1, 0), (2, 0), (0, 1), (1, 1), (2, 1).
+  EXPECT_EQ(NameOf(*table, 1), L"序号");
+  EXPECT_EQ(NameOf(*table, 2), L"Num");
+  EXPECT_EQ(NameOf(*table, 3), L"Sum");
+  EXPECT_EQ(RoleOf(*table, 4), ROLE_SYSTEM_ROWHEADER);
+  PostMessageW(FindWindowExW(main_window, nullptr, L"Button", nullptr), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitForResults(main_window, 20)) << "the run does not end";
+  const long long n = std::stoll(NameOf(*table, 5));
+  EXPECT_EQ(NameOf(*table, 6), std::to_wstring(n * (n + 1) / 2));
+  EXPECT_EQ(program.Close(main_window), std::optional<DWORD>(0));
+  EXPECT_TRUE(FAILED(table->get_accChildCount(&count))) << "an ended program's table answered";
+}
 
 }  // namespace
