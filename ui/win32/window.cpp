@@ -131,11 +131,15 @@ LRESULT CALLBACK TWin32Window::WindowProc(HWND hwnd, UINT message, WPARAM wparam
         static_cast<TWin32Window*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     self->hwnd_ = hwnd;
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    if (!main_window_)
+      main_window_ = hwnd;
   }
   auto* self = reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (message == WM_NCDESTROY && self) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     self->hwnd_ = nullptr;
+    if (main_window_ == hwnd)
+      main_window_ = nullptr;
   }
   const auto by_default = [&] { return DefWindowProcW(hwnd, message, wparam, lparam); };
   if (!self)

@@ -50,6 +50,9 @@ class TWin32Window final : public TWindow {
   // Whether `window` is such a form: the message loop gives the keyboard navigation of dialogs
   // (Tab, Shift+Tab, arrows between buttons) to forms only.
   static bool IsForm(HWND window);
+  // The window of the first form while it exists, else null: the owner of the program's message
+  // boxes, whether or not the program is in front.
+  static HWND MainWindow() { return main_window_; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -83,6 +86,7 @@ class TWin32Window final : public TWindow {
   // dialog navigation turns Enter and Esc into those commands, which must reach no control.
   static constexpr int kFirstControlId = 100;
   int control_count_ = 0;
+  static inline HWND main_window_ = nullptr;  // UI thread only, as every window
 };
 
 }  // namespace ui::win32
