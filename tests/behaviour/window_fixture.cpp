@@ -4,7 +4,7 @@
 
 WindowFixture::WindowFixture()
     : pump_(std::make_unique<ui::TUiCallPump>()), window_(ui::TForm::CreateForm<TFrmMain>()) {
-  watch_ = std::make_unique<WindowWatch>(*window_);
+  watch_ = std::make_unique<WindowWatch>(*window_, WindowWatch::Pacing::kEveryWorkerTakesPart);
   window_->Show();
 }
 

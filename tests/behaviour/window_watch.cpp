@@ -11,11 +11,12 @@ WindowWatch* the_watch = nullptr;  // UI thread: the one the trace hook reaches
 
 }  // namespace
 
-WindowWatch::WindowWatch(TFrmMain& window) : window_(window) {
+WindowWatch::WindowWatch(TFrmMain& window, Pacing pacing) : window_(window), pacing_(pacing) {
   for (int i = 0; i < WorkerCount; ++i) {
     TCountThread* worker = TFrmMainProbe::Worker(window, i);
     if (!worker)
       continue;  // never created
+    held_[i] = true;
     // The handler holds the only reference to the mark, so the mark goes with the worker.
     auto mark = std::make_shared<FreeingMark>(this, i);
     worker->SetOnCountAction(
@@ -44,8 +45,12 @@ WindowWatch::~WindowWatch() {
 }
 
 void WindowWatch::StartRun() {
-  std::lock_guard lock(mutex_);
-  runs_.push_back({hand_outs_.size(), {}, {}});
+  {
+    std::lock_guard lock(mutex_);
+    runs_.push_back({hand_outs_.size(), {}, {}});
+    run_first_hand_out_ = hand_outs_.size();
+  }
+  took_part_.notify_all();
 }
 
 std::vector<WindowWatch::HandOut> WindowWatch::HandOuts() const {
@@ -80,12 +85,42 @@ void WindowWatch::OnCallStep(rt::UiCalls::TraceStep step, const void*) {
 // The worker's thread. The watch's lock is never held while the window's handler runs: that
 // handler waits for the UI thread, which takes this lock to read what was recorded.
 void WindowWatch::OnCountAction(int worker, TCountThread* Sender, TCountAction ACountAction) {
+  if (ACountAction == caNeedANum)
+    WaitForTurnToAsk(worker);
   TFrmMainProbe::DoOnCountAction(window_, Sender, ACountAction);
-  std::lock_guard lock(mutex_);
-  if (ACountAction == caNeedANum && Sender->Num > 0)
-    hand_outs_.push_back({worker, Sender->Row, Sender->Num});
-  else if (ACountAction == caStop)
-    stopped_.push_back(worker);
+  {
+    std::lock_guard lock(mutex_);
+    if (ACountAction == caNeedANum && Sender->Num > 0)
+      hand_outs_.push_back({worker, Sender->Row, Sender->Num});
+    else if (ACountAction == caStop)
+      stopped_.push_back(worker);
+    gone_[worker] = gone_[worker] || ACountAction == caStop;
+  }
+  took_part_.notify_all();
+}
+
+// No lock of the window's is held here: the worker has not asked yet. The wait cannot outlast the
+// others' first rows, as a waiting worker holds one row at most and the table has more than
+// WorkerCount; a worker that stops without one, because the window closes, ends the wait too.
+void WindowWatch::WaitForTurnToAsk(int worker) {
+  if (pacing_ != Pacing::kEveryWorkerTakesPart)
+    return;
+  std::unique_lock lock(mutex_);
+  took_part_.wait(lock,
+                  [this, worker] { return !TookARowThisRun(worker) || EveryWorkerTookPart(); });
+}
+
+bool WindowWatch::TookARowThisRun(int worker) const {
+  return std::any_of(hand_outs_.begin() + run_first_hand_out_, hand_outs_.end(),
+                     [worker](const HandOut& hand_out) { return hand_out.worker == worker; });
+}
+
+bool WindowWatch::EveryWorkerTookPart() const {
+  for (int i = 0; i < WorkerCount; ++i) {
+    if (held_[i] && !gone_[i] && !TookARowThisRun(i))
+      return false;
+  }
+  return true;
 }
 
 // The UI thread, right after a call has run: a Sum cell that now holds a new text was written by
@@ -123,8 +158,12 @@ void WindowWatch::OnFreed(int worker) {
       freeing.held_and_terminated += held->Terminated() ? 1 : 0;
     }
   }
-  std::lock_guard lock(mutex_);
-  freed_.push_back(freeing);
+  {
+    std::lock_guard lock(mutex_);
+    freed_.push_back(freeing);
+    gone_[worker] = true;
+  }
+  took_part_.notify_all();
 }
 
 // What the UI thread shows without a start command is recorded as a run of its own, so that a

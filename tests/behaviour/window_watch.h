@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -49,9 +51,17 @@ class WindowWatch {
     std::vector<std::string> button;  // each change of the button's state: "enabled after 20"
   };
 
+  // Whether the watch paces the hand-out. Every worker takes part in a run on the real clock,
+  // whose 1 ms pauses give each one time to ask before the rows run out. On the fast clock a run
+  // ends in a fraction of a second, and a worker that the system happens to start late may find
+  // every row gone. kEveryWorkerTakesPart gives the workers that time on any clock: from a start
+  // command on, a worker that has taken a row asks for its next one only once every worker has
+  // taken one, or has stopped. The hand-out itself is the window's, unchanged.
+  enum class Pacing { kAsScheduled, kEveryWorkerTakesPart };
+
   // Rebinds the OnCountAction of every worker the window holds, which must still be unarmed, and
   // the window's OnDestroy.
-  explicit WindowWatch(TFrmMain& window);
+  explicit WindowWatch(TFrmMain& window, Pacing pacing = Pacing::kAsScheduled);
   ~WindowWatch();
   WindowWatch(const WindowWatch&) = delete;
   WindowWatch& operator=(const WindowWatch&) = delete;
@@ -87,15 +97,25 @@ class WindowWatch {
   static void OnCallStep(rt::UiCalls::TraceStep step, const void* call);
   void OnCountAction(int worker, TCountThread* Sender, TCountAction ACountAction);
   void OnFreed(int worker);
+  // A worker's thread, before it asks: waits as the pacing says.
+  void WaitForTurnToAsk(int worker);
+  // With mutex_ held.
+  bool TookARowThisRun(int worker) const;
+  bool EveryWorkerTookPart() const;
   Run& CurrentRun();
 
   TFrmMain& window_;
-  bool window_gone_ = false;      // UI thread: OnDestroy has returned
-  std::vector<rt::String> sums_;  // UI thread: the Sum column as last seen
-  bool button_enabled_ = true;    // UI thread: as last seen
+  const Pacing pacing_;
+  std::array<bool, WorkerCount> held_{};  // the workers the window held when the watch began
+  bool window_gone_ = false;              // UI thread: OnDestroy has returned
+  std::vector<rt::String> sums_;          // UI thread: the Sum column as last seen
+  bool button_enabled_ = true;            // UI thread: as last seen
   mutable std::mutex mutex_;
-  std::vector<HandOut> hand_outs_;  // guarded by mutex_
-  std::vector<int> stopped_;        // guarded by mutex_
-  std::vector<Freeing> freed_;      // guarded by mutex_
-  std::vector<Run> runs_;           // UI thread only
+  std::vector<HandOut> hand_outs_;        // guarded by mutex_
+  std::vector<int> stopped_;              // guarded by mutex_
+  std::vector<Freeing> freed_;            // guarded by mutex_
+  std::array<bool, WorkerCount> gone_{};  // guarded by mutex_: stopped or freed
+  std::size_t run_first_hand_out_ = 0;    // guarded by mutex_: the current run's first hand-out
+  std::condition_variable took_part_;     // a row was taken, a worker stopped or a run began
+  std::vector<Run> runs_;                 // UI thread only
 };
