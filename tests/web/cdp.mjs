@@ -42,6 +42,7 @@ export class Browser {
   #pending = new Map();  // command id -> { resolve, reject, timer }
   #listeners = new Set();  // (method, params, sessionId) => void, for every event
   #received = Buffer.alloc(0);
+  #exchange = [];  // the last messages either way, for lastExchange()
   #stderrTail = '';
   #exited = null;
 
@@ -87,8 +88,16 @@ export class Browser {
         reject(new Error(`${method} got no answer within ${timeoutMs} ms`));
       }, timeoutMs);
       this.#pending.set(id, { method, resolve, reject, timer });
-      this.#process.stdio[3].write(JSON.stringify(message) + '\0');
+      const text = JSON.stringify(message);
+      this.#note('sent', text);
+      this.#process.stdio[3].write(text + '\0');
     });
+  }
+
+  // The last few messages to and from the browser, oldest first, each cut short: what a failure
+  // message shows of where the conversation stopped, such as a command that got no answer.
+  lastExchange() {
+    return this.#exchange.join('\n');
   }
 
   // Calls listener(method, params, sessionId) for every event; returns a function that stops it.
@@ -121,9 +130,10 @@ export class Browser {
     this.#received = Buffer.concat([this.#received, chunk]);
     let end;
     while ((end = this.#received.indexOf(0)) >= 0) {
-      const message = JSON.parse(this.#received.subarray(0, end).toString('utf8'));
+      const text = this.#received.subarray(0, end).toString('utf8');
       this.#received = this.#received.subarray(end + 1);
-      this.#dispatch(message);
+      this.#note('received', text);
+      this.#dispatch(JSON.parse(text));
     }
   }
 
@@ -138,6 +148,14 @@ export class Browser {
     clearTimeout(call.timer);
     if (message.error) call.reject(new Error(`${call.method}: ${message.error.message}`));
     else call.resolve(message.result);
+  }
+
+  #note(direction, text) {
+    const kept = 8;
+    const length = 300;
+    const shown = text.length > length ? `${text.slice(0, length)}... (${text.length} characters)` : text;
+    this.#exchange.push(`${new Date().toISOString()} ${direction} ${shown}`);
+    if (this.#exchange.length > kept) this.#exchange.shift();
   }
 
   #failAll(reason) {

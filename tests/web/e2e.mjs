@@ -35,6 +35,17 @@ const closeBox = `${window} button[aria-label="Close"]`;
 let browser;
 let url;
 let stopServing;
+const consoles = [];  // every page's console, as it went
+
+// node:test sets a failing exit code once every test has run: then the pages' consoles and the
+// last DevTools exchange say whether the program or the browser failed.
+process.on('exit', (code) => {
+  if (code === 0 || !browser) return;
+  for (const [index, lines] of consoles.entries()) {
+    process.stderr.write(`e2e: the console of page ${index + 1}:\n${lines.join('\n')}\n`);
+  }
+  process.stderr.write(`e2e: the last DevTools exchange:\n${browser.lastExchange()}\n`);
+});
 
 before(async () => {
   ({ url, stop: stopServing } = await pageAddress(page));
@@ -52,6 +63,7 @@ async function openProgram() {
   const console = [];
   tab.onConsole((type, text) => console.push(`${type}: ${text}`));
   tab.console = console;
+  consoles.push(console);
   await tab.open(url);
   assert.equal(await tab.evaluate('globalThis.crossOriginIsolated'), true,
     'the page is not cross-origin isolated: its threads could not start');

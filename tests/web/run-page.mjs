@@ -63,6 +63,13 @@ async function run(browser, { url, timeoutMs }) {
   return await page.evaluate('globalThis.calvendraExitCode');
 }
 
+// After a failure: the page's console came out as it went, and this shows where the runner's
+// conversation with the browser stood, so that a stuck or vanished page reads differently from a
+// program that failed its own tests.
+function reportLastExchange(browser) {
+  console.error(`run-page: the last DevTools exchange:\n${browser.lastExchange()}`);
+}
+
 async function main() {
   let options;
   try {
@@ -74,9 +81,12 @@ async function main() {
   const { url, stop } = await pageAddress(options.page);
   const browser = await Browser.launch();
   try {
-    return await run(browser, { url, timeoutMs: options.timeoutMs });
+    const code = await run(browser, { url, timeoutMs: options.timeoutMs });
+    if (code !== 0) reportLastExchange(browser);
+    return code;
   } catch (error) {
     console.error(`run-page: ${error.message}`);
+    reportLastExchange(browser);
     return pageUnusable;
   } finally {
     await browser.close();
