@@ -94,7 +94,6 @@ void WindowWatch::OnCountAction(int worker, TCountThread* Sender, TCountAction A
       hand_outs_.push_back({worker, Sender->Row, Sender->Num});
     else if (ACountAction == caStop)
       stopped_.push_back(worker);
-    gone_[worker] = gone_[worker] || ACountAction == caStop;
   }
   took_part_.notify_all();
 }
@@ -117,10 +116,16 @@ bool WindowWatch::TookARowThisRun(int worker) const {
 
 bool WindowWatch::EveryWorkerTookPart() const {
   for (int i = 0; i < WorkerCount; ++i) {
-    if (held_[i] && !gone_[i] && !TookARowThisRun(i))
+    if (held_[i] && !Gone(i) && !TookARowThisRun(i))
       return false;
   }
   return true;
+}
+
+bool WindowWatch::Gone(int worker) const {
+  return std::find(stopped_.begin(), stopped_.end(), worker) != stopped_.end() ||
+         std::any_of(freed_.begin(), freed_.end(),
+                     [worker](const Freeing& freeing) { return freeing.worker == worker; });
 }
 
 // The UI thread, right after a call has run: a Sum cell that now holds a new text was written by
@@ -161,7 +166,6 @@ void WindowWatch::OnFreed(int worker) {
   {
     std::lock_guard lock(mutex_);
     freed_.push_back(freeing);
-    gone_[worker] = true;
   }
   took_part_.notify_all();
 }

@@ -102,6 +102,7 @@ class WindowWatch {
   // With mutex_ held.
   bool TookARowThisRun(int worker) const;
   bool EveryWorkerTookPart() const;
+  bool Gone(int worker) const;  // stopped or freed
   Run& CurrentRun();
 
   TFrmMain& window_;
@@ -111,11 +112,10 @@ class WindowWatch {
   std::vector<rt::String> sums_;          // UI thread: the Sum column as last seen
   bool button_enabled_ = true;            // UI thread: as last seen
   mutable std::mutex mutex_;
-  std::vector<HandOut> hand_outs_;        // guarded by mutex_
-  std::vector<int> stopped_;              // guarded by mutex_
-  std::vector<Freeing> freed_;            // guarded by mutex_
-  std::array<bool, WorkerCount> gone_{};  // guarded by mutex_: stopped or freed
-  std::size_t run_first_hand_out_ = 0;    // guarded by mutex_: the current run's first hand-out
-  std::condition_variable took_part_;     // a row was taken, a worker stopped or a run began
-  std::vector<Run> runs_;                 // UI thread only
+  std::vector<HandOut> hand_outs_;      // guarded by mutex_
+  std::vector<int> stopped_;            // guarded by mutex_
+  std::vector<Freeing> freed_;          // guarded by mutex_
+  std::size_t run_first_hand_out_ = 0;  // guarded by mutex_: the current run's first hand-out
+  std::condition_variable took_part_;   // a row was taken, a worker stopped or a run began
+  std::vector<Run> runs_;               // UI thread only
 };
