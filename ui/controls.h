@@ -33,9 +33,13 @@ class TControl {
   virtual ~TControl() = default;
 
   virtual TBounds Bounds() const = 0;
-  // A disabled control takes no input.
+  // A disabled control takes no input. A control disabled while it has the keyboard focus hands
+  // the focus on to the next control in tab order first, so that the keyboard never falls out of
+  // the window (the start button disables itself when it is pressed).
   virtual bool Enabled() const = 0;
   virtual void SetEnabled(bool enabled) = 0;
+  // Whether the keys the user types go to this control.
+  virtual bool Focused() const = 0;
 };
 
 // One line of text. Its size follows the text.

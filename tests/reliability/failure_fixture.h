@@ -22,6 +22,7 @@ class FailingCellGrid final : public ui::TStringGrid {
   ui::TBounds Bounds() const override { return grid_.Bounds(); }
   bool Enabled() const override { return grid_.Enabled(); }
   void SetEnabled(bool enabled) override { grid_.SetEnabled(enabled); }
+  bool Focused() const override { return grid_.Focused(); }
   int RowCount() const override { return grid_.RowCount(); }
   int ColCount() const override { return grid_.ColCount(); }
   void SetRowCount(int count) override { grid_.SetRowCount(count); }

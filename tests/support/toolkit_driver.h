@@ -7,9 +7,9 @@
 #include <vector>
 
 // What a test of the toolkit-neutral window needs from the toolkit, as a user's hands: the
-// message loop run for a while, the error box answered, a modal loop. Each toolkit implements it
-// in its own folder (ui/qt/test_driver.cpp, ui/win32/test_driver.cpp). UI thread (the test's main
-// thread) only.
+// message loop run for a while, keys typed, the error box answered, a modal loop. Each toolkit
+// implements it in its own folder (ui/qt/test_driver.cpp, ui/win32/test_driver.cpp). UI thread (the
+// test's main thread) only.
 namespace toolkit_driver {
 
 // What a test program needs before it makes a window (the application object of the toolkit),
@@ -32,6 +32,14 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 
 // Runs the message loop for `time`.
 void PumpFor(std::chrono::milliseconds time);
+
+// The keys that a test types.
+enum class TKey { kTab, kShiftTab, kEnter, kSpace };
+
+// Types `key` as the keyboard does, into the control that has the focus, and runs the message
+// loop until the toolkit has handled the key and what it set off (a button's click); returns
+// whether that happened within `timeout`. The window must be shown and in front.
+bool PressKey(TKey key, std::chrono::milliseconds timeout);
 
 // The program's error report, the toolkit's message box, answered as soon as it shows, with its
 // text kept. While one of these exists, every error box is answered; afterwards reports go back to

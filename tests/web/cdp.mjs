@@ -233,6 +233,17 @@ export class Page {
     await this.send('Runtime.enable');
   }
 
+  // Gives the page, this one and every page it navigates to, a function globalThis[name] that
+  // takes a string and hands it to handler(payload) here. What handler throws or rejects with is
+  // reported to onError(error).
+  async exposeBinding(name, handler, onError) {
+    this.#browser.onEvent((method, params, sessionId) => {
+      if (sessionId !== this.#sessionId || method !== 'Runtime.bindingCalled' || params.name !== name) return;
+      Promise.resolve().then(() => handler(params.payload)).catch(onError);
+    });
+    await this.send('Runtime.addBinding', { name });
+  }
+
   // Calls listener(type, text) for every console message of the page ('log', 'error', ...)
   // and every uncaught exception ('exception'); returns a function that stops it.
   onConsole(listener) {

@@ -13,6 +13,11 @@
 // globalThis.calvendraExitCode to the program's exit code, a number, and nothing sets it before.
 // A program that aborts has ended too: its page sets a code that is not 0.
 //
+// What the runner gives the page: keys typed as the browser's own input, which a page's script
+// cannot make. The page calls calvendraPressKey(JSON.stringify({ key, shift, answer })) with a key
+// that cdp.mjs knows ('Tab', 'Enter', ' '); once the browser has handled the key's press and
+// release, the runner calls the page's calvendraKeyPressed(answer).
+//
 // The runner's exit code:
 //   the program's exit code  when the page set it within the timeout (default 60 s);
 //   2                        when the page cannot run a threaded program: it is not cross-origin
@@ -45,6 +50,11 @@ async function run(browser, { url, timeoutMs }) {
     const toStderr = ['error', 'warning', 'assert', 'exception'].includes(type);
     (toStderr ? process.stderr : process.stdout).write(text + '\n');
   });
+  await page.exposeBinding('calvendraPressKey', async (payload) => {
+    const { key, shift, answer } = JSON.parse(payload);
+    await page.press(key, { shift });
+    await page.evaluate(`calvendraKeyPressed(${Number(answer)})`);
+  }, (error) => console.error(`run-page: a key for the page failed: ${error.message}`));
   await page.open(url);
   // Without isolation the page has no SharedArrayBuffer: its threads could not start, and a
   // program that still ran would not be the threaded one under test.

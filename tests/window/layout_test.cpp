@@ -75,6 +75,7 @@ class FrmMainLayoutTest : public QObject {
   void texts();
   void labelFollowsItsText();
   void tabOrder();
+  void memoKeys();
   void grid();
   void gridSelection();
   void gridKeys_data();
@@ -205,6 +206,17 @@ void FrmMainLayoutTest::tabOrder() {
   QCOMPARE(Widget(*window.memInfo)->toPlainText().split(u'\n').size(), 11);
   QCOMPARE(Widget(*window.sgNums)->currentColumn(), 1);
   QCOMPARE(Widget(*window.sgNums)->currentRow(), 1);
+}
+
+// Enter starts a new line in a memo where the caret is; Esc changes nothing and closes nothing.
+void FrmMainLayoutTest::memoKeys() {
+  TFrmMain& window = Window();
+  QPlainTextEdit* memo = Widget(*window.memMsg);
+  memo->moveCursor(QTextCursor::End);
+  QTest::keyClick(memo, Qt::Key_Return);
+  QTest::keyClick(memo, Qt::Key_Escape);
+  QCOMPARE(memo->toPlainText(), QStringLiteral("memMsg\n"));
+  QVERIFY(Widget(window)->isVisible());
 }
 
 // Cells of 64 x 24 with 1-pixel lines, each line drawn in the section it closes; the whole table

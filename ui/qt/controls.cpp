@@ -98,7 +98,9 @@ class TQtControl : public Base {
 
   TBounds Bounds() const override { return scaling_.Unscaled(BoundsOf(widget_)); }
   bool Enabled() const override { return widget_->isEnabled(); }
+  // Qt itself hands the focus of a widget that it disables on to the next one in tab order.
   void SetEnabled(bool enabled) override { widget_->setEnabled(enabled); }
+  bool Focused() const override { return widget_->hasFocus(); }
 
   Widget* widget() const { return widget_.data(); }
 
@@ -177,8 +179,10 @@ class TQtButton : public TQtControl<TButton, QPushButton> {
   TQtButton(QWidget* parent, const TControlLayout& layout)
       : TQtControl(new QPushButton(ToQString(layout.Caption), parent)) {
     widget_->setGeometry(PlaceOf(layout.Bounds));
-    // Enter in another control does not press it.
-    widget_->setAutoDefault(false);
+    // Enter presses it while it has the focus, as Space does and as a focused push button is
+    // pressed on the desktop. (Qt leaves Enter to a dialog's buttons only. The window is no
+    // dialog: it has no default button, so Enter in another control never reaches this one.)
+    widget_->setAutoDefault(true);
     // The button's widget goes before this control does, and the connection with it.
     QObject::connect(widget_, &QPushButton::clicked, widget_, [this] { RunReported(OnClick); });
   }

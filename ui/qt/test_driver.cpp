@@ -3,7 +3,9 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "runtime/error_report.h"
 #include "tests/support/toolkit_driver.h"
@@ -54,6 +56,28 @@ void PumpFor(std::chrono::milliseconds time) {
   QEventLoop loop;
   QTimer::singleShot(time, &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+// Delivered at once, to the window that has the focus, as the system's own key events are.
+bool PressKey(TKey key, std::chrono::milliseconds) {
+  QWindow* window = QGuiApplication::focusWindow();
+  if (!window)
+    return false;
+  switch (key) {
+    case TKey::kTab:
+      QTest::keyClick(window, Qt::Key_Tab);
+      break;
+    case TKey::kShiftTab:
+      QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+      break;
+    case TKey::kEnter:
+      QTest::keyClick(window, Qt::Key_Return);
+      break;
+    case TKey::kSpace:
+      QTest::keyClick(window, Qt::Key_Space);
+      break;
+  }
+  return true;
 }
 
 // The box runs an event loop of its own, in which the poll timer goes on.

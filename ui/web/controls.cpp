@@ -92,6 +92,7 @@ class TWebControl : public Base {
     enabled_ = enabled;
     web::page::SetEnabled(Id(), enabled);
   }
+  bool Focused() const override { return web::page::HasFocus(Id()); }
 
   int Id() const { return element_.Id(); }
 

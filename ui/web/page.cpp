@@ -19,12 +19,23 @@ void RunOnMainThread(void* request) {
   (*owned)();
 }
 
+void RunBorrowedOnMainThread(void* request) {
+  (*static_cast<const TRequest*>(request))();
+}
+
 // Hands `request` to the browser's main thread without waiting for it. Its queue holds 128
 // requests; when it is full, this waits until the main thread has taken some, which it always
 // does: it never waits for the UI thread.
 void Send(TRequest request) {
   auto owned = std::make_unique<TRequest>(std::move(request));
   emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_VI, &RunOnMainThread, owned.release());
+}
+
+// Runs `request` on the browser's main thread and waits until it has run. It joins the same queue
+// as the requests that Send hands on, so the page has carried out every one of them by then.
+void Ask(const TRequest& request) {
+  emscripten_sync_run_in_main_runtime_thread(EM_FUNC_SIG_VI, &RunBorrowedOnMainThread,
+                                             const_cast<TRequest*>(&request));
 }
 
 // The page's texts are JavaScript strings, which UTF8ToString makes from UTF-8.
@@ -111,6 +122,12 @@ void SetCell(int grid, int col, int row, const rt::String& text) {
 
 void SetEnabled(int element, bool enabled) {
   Send([=] { EM_ASM(calvendraPage.setEnabled($0, $1), element, enabled); });
+}
+
+bool HasFocus(int element) {
+  bool focused = false;
+  Ask([&] { focused = EM_ASM_INT(return calvendraPage.hasFocus($0), element); });
+  return focused;
 }
 
 void SetVisible(int window, bool visible) {

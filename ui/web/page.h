@@ -9,8 +9,8 @@
 // What the UI thread asks of the page, whose DOM only the browser's main thread may touch. Each
 // function hands its request to the main thread and returns at once: the requests of the UI
 // thread reach the page in the order it made them, and the page draws them when the main thread
-// gets to them. Elements are named by the numbers their controls have as event targets
-// (event_loop.h). UI thread only.
+// gets to them (all but HasFocus). Elements are named by the numbers their controls have as event
+// targets (event_loop.h). UI thread only.
 namespace ui::web::page {
 
 struct TFont {
@@ -33,6 +33,9 @@ void AppendLine(int memo, const rt::String& line);
 void SetGridSize(int grid, int cols, int rows);
 void SetCell(int grid, int col, int row, const rt::String& text);
 void SetEnabled(int element, bool enabled);
+// Whether the element has the keyboard focus, once the page has carried out the requests made
+// before. Unlike the others, this request waits for the page's answer.
+bool HasFocus(int element);
 // Shows or hides a window; a window shown for the first time gives the focus to its first
 // control in tab order.
 void SetVisible(int window, bool visible);

@@ -219,12 +219,19 @@ var calvendraPage = (() => {
   function setGridSize(id, cols, rows) { elements.get(id).grid.resize(cols, rows); }
   function setCell(id, col, row, text) { elements.get(id).grid.cell(col, row).textContent = text; }
 
+  // The element of a control that takes the focus: the grid's table, or the control itself.
+  function focusable(id) {
+    const element = elements.get(id);
+    return element.grid ? element.grid.table : element;
+  }
+
+  function hasFocus(id) { return document.activeElement === focusable(id); }
+
   // A control that is disabled while it has the focus hands the focus on to the next control in
   // tab order, as in a desktop window; left alone, the focus would fall to the page, where keys
   // reach no control (the start button disables itself when it is pressed).
   function setEnabled(id, enabled) {
-    const element = elements.get(id);
-    const control = element.grid ? element.grid.table : element;
+    const control = focusable(id);
     let next = null;
     if (!enabled && document.activeElement === control) {
       const stops = tabStops(control.closest(".client"));
@@ -275,6 +282,6 @@ var calvendraPage = (() => {
 
   return {
     addWindow, addLabel, addMemo, addButton, addGrid, remove, setText, appendLine, setGridSize,
-    setCell, setEnabled, setVisible, showBox, closeBox, pressBoxOk,
+    setCell, setEnabled, hasFocus, setVisible, showBox, closeBox, pressBoxOk,
   };
 })();

@@ -1,6 +1,10 @@
 // The test driver (tests/support/toolkit_driver.h) on the web. The page is there before the test
 // program starts, so there is no application to make. The error boxes are the real ones, boxes of
-// the page, answered through the page's OK button as soon as they show.
+// the page, answered through the page's OK button as soon as they show. Keys come from the runner
+// that opened the page (tests/web/run-page.mjs), as the browser's own input: a page's script can
+// make key events, but the browser acts on none of them (no Tab, no button pressed).
+#include <emscripten/em_asm.h>
+
 #include <string>
 #include <vector>
 
@@ -46,6 +50,47 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 
 void PumpFor(std::chrono::milliseconds time) {
   PumpUntil([] { return false; }, time);
+}
+
+namespace {
+
+const char* KeyName(TKey key) {
+  switch (key) {
+    case TKey::kTab:
+    case TKey::kShiftTab:
+      return "Tab";
+    case TKey::kEnter:
+      return "Enter";
+    case TKey::kSpace:
+      return " ";
+  }
+  return "";
+}
+
+// Asks the runner for the key, with a number that the runner hands back once the browser has
+// handled it: the page then posts an event aimed at that number, which joins the UI thread's
+// queue behind whatever the key posted. False when the page has no runner to ask.
+bool AskRunnerForKey(TKey key, int answer_target) {
+  // clang-format off: JavaScript
+  return MAIN_THREAD_EM_ASM_INT({
+    if (typeof calvendraPressKey !== "function") return 0;
+    globalThis.calvendraKeyPressed = (target) => Module["_calvendra_post_event"]($3, target);
+    calvendraPressKey(JSON.stringify({ key: UTF8ToString($0), shift: !!$1, answer: $2 }));
+    return 1;
+  }, KeyName(key), key == TKey::kShiftTab, answer_target,
+     static_cast<int>(ui::web::TEventKind::kClick));
+  // clang-format on
+}
+
+}  // namespace
+
+bool PressKey(TKey key, std::chrono::milliseconds timeout) {
+  bool handled = false;
+  const int answer = ui::web::AddTarget([&handled](ui::web::TEventKind) { handled = true; });
+  const bool asked = AskRunnerForKey(key, answer);
+  const bool held = asked && PumpUntil([&handled] { return handled; }, timeout);
+  ui::web::RemoveTarget(answer);
+  return held;
 }
 
 struct TErrorBoxes::TState {

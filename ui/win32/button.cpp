@@ -6,7 +6,8 @@
 namespace ui::win32 {
 namespace {
 
-// A push button that is neither the default nor the cancel button of its window.
+// A push button, never the cancel button of its window, and its default button while it has the
+// focus (TWin32Window answers so): Enter then presses it, as Space does.
 class TWin32Button final : public TNativeControl<TButton> {
  public:
   TWin32Button(TWin32Window& parent, const TControlLayout& layout)

@@ -46,6 +46,17 @@ TBounds TChildWindow::Bounds() const {
       TBounds{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
 }
 
+void TChildWindow::SetEnabled(bool enabled) {
+  // The system would leave the focus with no window at all, and then Tab would reach no control
+  // until the user clicked one.
+  if (!enabled && Focused()) {
+    const HWND next = GetNextDlgTabItem(GetParent(hwnd_), hwnd_, FALSE);
+    if (next && next != hwnd_)
+      SetFocus(next);
+  }
+  EnableWindow(hwnd_, enabled);
+}
+
 void TChildWindow::ScaleTo(HFONT font, int dpi) {
   font_ = font;
   scale_ = TDpiScale(dpi);

@@ -47,7 +47,8 @@ class TChildWindow {
   // At 96 dpi, as the layout gives it.
   TBounds Bounds() const;
   bool Enabled() const { return IsWindowEnabled(hwnd_); }
-  void SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
+  void SetEnabled(bool enabled);
+  bool Focused() const { return GetFocus() == hwnd_; }
 
  private:
   static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
@@ -70,6 +71,7 @@ class TNativeControl : public Control {
   TBounds Bounds() const override { return window_.Bounds(); }
   bool Enabled() const override { return window_.Enabled(); }
   void SetEnabled(bool enabled) override { window_.SetEnabled(enabled); }
+  bool Focused() const override { return window_.Focused(); }
 
  protected:
   TNativeControl(TWin32Window& parent, const TChildStyle& style, const TBounds& bounds,

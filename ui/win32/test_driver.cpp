@@ -9,6 +9,7 @@
 #include <exception>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "dispatch.h"
 #include "runtime/error_report.h"
@@ -107,6 +108,73 @@ void Answer(HWND box) {
   EndDialog(box, IDOK);
 }
 
+// The virtual keys of `key`: the first is pressed first and released last.
+std::vector<WORD> VirtualKeys(TKey key) {
+  switch (key) {
+    case TKey::kTab:
+      return {VK_TAB};
+    case TKey::kShiftTab:
+      return {VK_SHIFT, VK_TAB};
+    case TKey::kEnter:
+      return {VK_RETURN};
+    case TKey::kSpace:
+      return {VK_SPACE};
+  }
+  return {};
+}
+
+// Presses the keys in order and releases them in reverse order, through the system's input
+// queue, as a keyboard does.
+void Type(const std::vector<WORD>& keys) {
+  std::vector<INPUT> inputs;
+  const auto add = [&inputs](WORD key, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = flags;
+    inputs.push_back(input);
+  };
+  for (const WORD key : keys)
+    add(key, 0);
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+    add(*key, KEYEVENTF_KEYUP);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Notes when a loop of this thread takes the release of `key` from the queue, which it then
+// dispatches: the messages that the key's press made (a character, a command) come before it.
+// One at a time.
+class TKeyReleaseWatch {
+ public:
+  explicit TKeyReleaseWatch(WORD key) : key_(key) {
+    current_ = this;
+    hook_ = SetWindowsHookExW(WH_GETMESSAGE, &TKeyReleaseWatch::OnMessage, nullptr,
+                              GetCurrentThreadId());
+  }
+  ~TKeyReleaseWatch() {
+    UnhookWindowsHookEx(hook_);
+    current_ = nullptr;
+  }
+  TKeyReleaseWatch(const TKeyReleaseWatch&) = delete;
+  TKeyReleaseWatch& operator=(const TKeyReleaseWatch&) = delete;
+
+  bool Released() const { return released_; }
+
+ private:
+  static LRESULT CALLBACK OnMessage(int code, WPARAM removed, LPARAM message) {
+    const auto* msg = reinterpret_cast<const MSG*>(message);
+    if (code == HC_ACTION && removed == PM_REMOVE && current_ &&
+        (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) && msg->wParam == current_->key_)
+      current_->released_ = true;
+    return CallNextHookEx(nullptr, code, removed, message);
+  }
+
+  static inline TKeyReleaseWatch* current_ = nullptr;
+  const WORD key_;
+  HHOOK hook_ = nullptr;
+  bool released_ = false;
+};
+
 // Takes one waiting message, if there is one, and handles it as the program's loop does. The quit
 // message, which closing the window posts, is for the program's own loop and is dropped here.
 bool DispatchOne() {
@@ -152,6 +220,14 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 
 void PumpFor(std::chrono::milliseconds time) {
   PumpUntil([] { return false; }, time);
+}
+
+// Done once the loop has dispatched the release of the key pressed first.
+bool PressKey(TKey key, std::chrono::milliseconds timeout) {
+  const std::vector<WORD> keys = VirtualKeys(key);
+  const TKeyReleaseWatch watch(keys.front());
+  Type(keys);
+  return PumpUntil([&watch] { return watch.Released(); }, timeout);
 }
 
 struct TErrorBoxes::TState {

@@ -173,6 +173,8 @@ LRESULT TWin32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // The window itself takes no keys: the focus goes on to a control.
       FocusControl();
       return 0;
+    case DM_GETDEFID:
+      return DefaultButtonId();
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
@@ -205,6 +207,17 @@ void TWin32Window::OnDpiChanged(int dpi, const RECT& suggested) {
   // The system's rectangle keeps the window where the user had it, on the new screen.
   SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The message loop's dialog navigation asks for the default button when Enter reaches no control
+// that takes it, and presses that button. As in a dialog of the system, the default is the push
+// button that has the focus; with the focus elsewhere there is none, and Enter presses nothing.
+LRESULT TWin32Window::DefaultButtonId() const {
+  const HWND focus = GetFocus();
+  constexpr LRESULT kPushButton = DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON;
+  if (!focus || !IsChild(hwnd_, focus) || !(SendMessageW(focus, WM_GETDLGCODE, 0, 0) & kPushButton))
+    return 0;
+  return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
 }
 
 void TWin32Window::FocusControl() {

@@ -58,6 +58,7 @@ class TWin32Window final : public TWindow {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void FocusControl();
+  LRESULT DefaultButtonId() const;
   void ScaleTo(int dpi);
   void OnDpiChanged(int dpi, const RECT& suggested);
 

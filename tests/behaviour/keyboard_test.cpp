@@ -1,0 +1,136 @@
+// The window with the keyboard alone, keys typed as the keyboard types them: Tab goes round the
+// controls, Enter and Space press the focused button and nothing else, and when the button
+// disables itself the focus moves on instead of leaving the window, during the run and after it.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "result_gate.h"
+#include "run_checks.h"
+#include "toolkit_driver.h"
+
+namespace {
+
+using toolkit_driver::TKey;
+
+class Keyboard : public testing::Test {
+ protected:
+  Keyboard() : gate_(fixture_.Window(), kRunLimit) {}
+  // Before the window goes: its teardown waits for every worker.
+  ~Keyboard() override { gate_.Open(); }
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(PumpUntil([this] { return Focused() == "memMsg"; },
+                                      "the first control never has the focus"));
+  }
+
+  // The name of the control that has the focus, or "none".
+  std::string Focused() {
+    TFrmMain& window = fixture_.Window();
+    const std::pair<const char*, const ui::TControl*> controls[] = {
+        {"lblProcess", window.lblProcess},
+        {"memMsg", window.memMsg},
+        {"memInfo", window.memInfo},
+        {"sgNums", window.sgNums},
+        {"btnWork", window.btnWork}};
+    for (const auto& [name, control] : controls) {
+      if (control->Focused())
+        return name;
+    }
+    return "none";
+  }
+
+  void Press(TKey key) {
+    ASSERT_TRUE(toolkit_driver::PressKey(key, kRunLimit)) << "the key was never handled";
+  }
+
+  // Tabs from the control with the focus, checking each control it reaches.
+  void TabThrough(const std::vector<std::string>& controls) {
+    for (const std::string& control : controls) {
+      ASSERT_NO_FATAL_FAILURE(Press(TKey::kTab));
+      ASSERT_EQ(Focused(), control) << "Tab went elsewhere";
+    }
+  }
+
+  WindowFixture fixture_;
+  ResultGate gate_;  // installed after the fixture's watch; opened before the window goes
+};
+
+struct KeyCase {
+  const char* name;
+  std::vector<TKey> reach;  // the keys that bring the focus to the control
+  const char* control;
+  TKey key;
+  bool starts_run;
+  const char* focus_after;
+};
+
+void PrintTo(const KeyCase& key_case, std::ostream* out) {
+  *out << key_case.name;
+}
+
+class KeyOnControl : public Keyboard, public testing::WithParamInterface<KeyCase> {};
+
+// From the first control: Shift+Tab goes round to the button, Tab twice reaches the grid.
+const KeyCase kKeyCases[] = {
+    {"SpaceOnTheButton", {TKey::kShiftTab}, "btnWork", TKey::kSpace, true, "memMsg"},
+    {"EnterOnTheButton", {TKey::kShiftTab}, "btnWork", TKey::kEnter, true, "memMsg"},
+    {"EnterInTheMemo", {}, "memMsg", TKey::kEnter, false, "memMsg"},
+    {"EnterInTheGrid", {TKey::kTab, TKey::kTab}, "sgNums", TKey::kEnter, false, "sgNums"},
+    {"SpaceInTheGrid", {TKey::kTab, TKey::kTab}, "sgNums", TKey::kSpace, false, "sgNums"},
+};
+
+TEST_P(KeyOnControl, pressesOnlyTheFocusedButton) {
+  const KeyCase& key_case = GetParam();
+  TFrmMain& window = fixture_.Window();
+  for (const TKey key : key_case.reach)
+    ASSERT_NO_FATAL_FAILURE(Press(key));
+  ASSERT_EQ(Focused(), key_case.control);
+  const auto nums = Column(window, 1);
+
+  if (key_case.starts_run)
+    fixture_.Watch().StartRun();
+  ASSERT_NO_FATAL_FAILURE(Press(key_case.key));
+  fixture_.Watch().Look();
+
+  EXPECT_EQ(!window.btnWork->Enabled(), key_case.starts_run) << "whether the run started";
+  EXPECT_EQ(Focused(), key_case.focus_after);
+  EXPECT_EQ(Column(window, 1), nums);
+  if (!key_case.starts_run) {
+    EXPECT_TRUE(fixture_.AllWorkersIdle()) << "a worker was armed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, KeyOnControl, testing::ValuesIn(kKeyCases),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The button disables itself when it is pressed: Tab then goes round the other controls while the
+// run lasts (the gate holds it), and reaches the button again once the run is over.
+TEST_F(Keyboard, tabGoesRoundDuringAndAfterARun) {
+  TFrmMain& window = fixture_.Window();
+  ASSERT_NO_FATAL_FAILURE(TabThrough({"memInfo", "sgNums", "btnWork"}));
+  fixture_.Watch().StartRun();
+  ASSERT_NO_FATAL_FAILURE(Press(TKey::kSpace));
+  fixture_.Watch().Look();
+  ASSERT_FALSE(window.btnWork->Enabled()) << "the run did not start";
+  ASSERT_EQ(Focused(), "memMsg");
+
+  ASSERT_NO_FATAL_FAILURE(TabThrough({"memInfo", "sgNums", "memMsg", "memInfo"}));
+  ASSERT_NO_FATAL_FAILURE(Press(TKey::kShiftTab));
+  ASSERT_EQ(Focused(), "memMsg");
+  ASSERT_NO_FATAL_FAILURE(Press(TKey::kShiftTab));
+  ASSERT_EQ(Focused(), "sgNums") << "Shift+Tab reached the disabled button";
+
+  gate_.Open();
+  ASSERT_NO_FATAL_FAILURE(WaitForRunEnd(fixture_));
+  ASSERT_NO_FATAL_FAILURE(CheckRun(fixture_, 0));
+  ASSERT_EQ(Focused(), "sgNums") << "the end of the run moved the focus";
+  ASSERT_NO_FATAL_FAILURE(TabThrough({"btnWork", "memMsg"}));
+}
+
+}  // namespace
