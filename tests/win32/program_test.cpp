@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <chrono>
+#include <iomanip>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -217,6 +219,154 @@ TEST(ProgramForScreenReaders, aReaderInAnotherProcessReadsTheTable) {
   EXPECT_EQ(NameOf(*table, 6), std::to_wstring(n * (n + 1) / 2));
   EXPECT_EQ(program.Close(main_window), std::optional<DWORD>(0));
   EXPECT_TRUE(FAILED(table->get_accChildCount(&count))) << "an ended program's table answered";
+}
+
+// A UI Automation client's first calls, declared from the documented interfaces as far as this
+// test uses them (the methods before those called hold their places in the vtable).
+struct IUIAutomationElement : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE SetFocus() = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** id) = 0;
+  virtual HRESULT STDMETHODCALLTYPE FindFirst(int scope, IUnknown* condition,
+                                              IUIAutomationElement** found) = 0;
+  virtual HRESULT STDMETHODCALLTYPE FindAll(int scope, IUnknown* condition, IUnknown** found) = 0;
+  virtual HRESULT STDMETHODCALLTYPE FindFirstBuildCache(int scope, IUnknown* condition,
+                                                        IUnknown* cache,
+                                                        IUIAutomationElement** found) = 0;
+  virtual HRESULT STDMETHODCALLTYPE FindAllBuildCache(int scope, IUnknown* condition,
+                                                      IUnknown* cache, IUnknown** found) = 0;
+  virtual HRESULT STDMETHODCALLTYPE BuildUpdatedCache(IUnknown* cache,
+                                                      IUIAutomationElement** updated) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetCurrentPropertyValue(int property, VARIANT* value) = 0;
+};
+
+struct IUIAutomation : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE CompareElements(IUIAutomationElement* first,
+                                                    IUIAutomationElement* second, BOOL* same) = 0;
+  virtual HRESULT STDMETHODCALLTYPE CompareRuntimeIds(SAFEARRAY* first, SAFEARRAY* second,
+                                                      BOOL* same) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetRootElement(IUIAutomationElement** root) = 0;
+  virtual HRESULT STDMETHODCALLTYPE ElementFromHandle(HWND window,
+                                                      IUIAutomationElement** element) = 0;
+};
+
+constexpr CLSID kClsidCUIAutomation = {
+    0xff48dba4, 0x60ef, 0x4201, {0xaa, 0x87, 0x54, 0x10, 0x3e, 0xef, 0x59, 0x4e}};
+constexpr IID kIidIUIAutomation = {
+    0x30cbe57d, 0xd9d0, 0x452a, {0xab, 0x13, 0x7a, 0xc5, 0xac, 0x48, 0x25, 0xee}};
+constexpr LPARAM kUiaRootObjectId = -25;
+constexpr int kControlTypePropertyId = 30003;
+constexpr int kDataGridControlTypeId = 50028;
+
+std::string Hex(HRESULT status) {
+  std::ostringstream text;
+  text << "0x" << std::hex << std::setw(8) << std::setfill('0') << static_cast<unsigned>(status);
+  return text.str();
+}
+
+// UI Automation's lowest client calls, which every client goes through: the node of a window and
+// a property of it.
+class UiaNode {
+ public:
+  explicit UiaNode(HWND window) {
+    const HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
+    Resolve(core, "UiaNodeFromHandle", from_handle_);
+    Resolve(core, "UiaGetPropertyValue", property_);
+    Resolve(core, "UiaNodeRelease", release_);
+    status_ =
+        from_handle_ ? from_handle_(window, &node_) : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+  }
+  ~UiaNode() {
+    if (node_ && release_)
+      release_(node_);
+  }
+  UiaNode(const UiaNode&) = delete;
+  UiaNode& operator=(const UiaNode&) = delete;
+
+  HRESULT Status() const { return status_; }
+  // The property as a number; the failure's HRESULT as text otherwise.
+  std::string Number(int property) const {
+    VARIANT value{};
+    const HRESULT status =
+        property_ ? property_(node_, property, &value) : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+    if (FAILED(status))
+      return "failed " + Hex(status);
+    const std::string number =
+        value.vt == VT_I4 ? std::to_string(value.lVal) : "vt " + std::to_string(value.vt);
+    VariantClear(&value);
+    return number;
+  }
+
+ private:
+  template <class T>
+  static void Resolve(HMODULE module, const char* name, T& function) {
+    function = reinterpret_cast<T>(
+        reinterpret_cast<void*>(module ? GetProcAddress(module, name) : nullptr));
+  }
+
+  HRESULT(WINAPI* from_handle_)(HWND, void**) = nullptr;
+  HRESULT(WINAPI* property_)(void*, int, VARIANT*) = nullptr;
+  BOOL(WINAPI* release_)(void*) = nullptr;
+  void* node_ = nullptr;
+  HRESULT status_ = E_FAIL;
+};
+
+// The program with the grid that UI Automation clients in another process read, as screen readers
+// in UI Automation mode do: the grid answers UI Automation's own request for its provider.
+class ProgramForAutomationClients : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(apartment_.Entered());
+    main_window_ = program_.MainWindow();
+    ASSERT_NE(main_window_, nullptr) << "the program shows no window";
+    grid_ = FindWindowExW(main_window_, nullptr, L"CalvendraStringGrid", nullptr);
+    ASSERT_NE(grid_, nullptr);
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(grid_, WM_GETOBJECT, 0, kUiaRootObjectId, SMTO_ABORTIFHUNG,
+                                    5000, &answer));
+    EXPECT_NE(answer, 0u) << "the grid hands UI Automation no provider";
+  }
+  void TearDown() override {
+    if (main_window_) {
+      EXPECT_EQ(program_.Close(main_window_), std::optional<DWORD>(0));
+    }
+  }
+
+  const ComApartment apartment_;
+  const Program program_;
+  HWND main_window_ = nullptr;
+  HWND grid_ = nullptr;
+};
+
+// Where the system's client side reads no window, the test is skipped with the system's answer,
+// and starts checking the day it can.
+TEST_F(ProgramForAutomationClients, theNodeOfTheGridIsADataGrid) {
+  const UiaNode node(grid_);
+  if (FAILED(node.Status())) {
+    GTEST_SKIP() << "UiaNodeFromHandle answers " << Hex(node.Status());
+  }
+  EXPECT_EQ(node.Number(kControlTypePropertyId), std::to_string(kDataGridControlTypeId));
+}
+
+TEST_F(ProgramForAutomationClients, theElementOfTheGridIsADataGrid) {
+  IUIAutomation* automation = nullptr;
+  const HRESULT created =
+      CoCreateInstance(kClsidCUIAutomation, nullptr, CLSCTX_INPROC_SERVER, kIidIUIAutomation,
+                       reinterpret_cast<void**>(&automation));
+  if (FAILED(created)) {
+    GTEST_SKIP() << "CoCreateInstance(CUIAutomation) answers " << Hex(created);
+  }
+  IUIAutomationElement* element = nullptr;
+  const HRESULT found = automation->ElementFromHandle(grid_, &element);
+  automation->Release();
+  if (found == E_NOTIMPL) {
+    GTEST_SKIP() << "IUIAutomation::ElementFromHandle answers " << Hex(found);
+  }
+  ASSERT_EQ(found, S_OK);
+  VARIANT type{};
+  EXPECT_EQ(element->GetCurrentPropertyValue(kControlTypePropertyId, &type), S_OK);
+  EXPECT_EQ(type.vt, VT_I4);
+  EXPECT_EQ(type.lVal, kDataGridControlTypeId);
+  element->Release();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "grid_accessible.h"
 
+#include "grid_on_screen.h"
+
 namespace ui::win32 {
 namespace {
 
@@ -253,17 +255,10 @@ HRESULT TGridAccessible::accLocation(LONG* left, LONG* top, LONG* width, LONG* h
   std::optional<TCell> cell;
   if (const HRESULT status = Resolve(child, cell); FAILED(status))
     return status;
-  const HWND window = grid_->Window;
-  RECT rect{};
-  if (!cell) {
-    GetWindowRect(window, &rect);
-  } else {
-    if (!grid_->View.Shown(*cell))
-      return S_FALSE;
-    const TGridView::TRect area = grid_->View.CellRect(*cell);
-    rect = {area.Left, area.Top, area.Right, area.Bottom};
-    MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
-  }
+  const std::optional<RECT> place = cell ? CellOnScreen(*grid_, *cell) : GridOnScreen(*grid_);
+  if (!place)
+    return S_FALSE;
+  const RECT& rect = *place;
   *left = rect.left;
   *top = rect.top;
   *width = rect.right - rect.left;
@@ -331,15 +326,10 @@ HRESULT TGridAccessible::accHitTest(LONG x, LONG y, VARIANT* child) {
     return E_POINTER;
   if (!grid_)
     return CO_E_OBJNOTCONNECTED;
-  const HWND window = grid_->Window;
-  POINT point{x, y};
-  RECT bounds{};
-  GetWindowRect(window, &bounds);
-  if (!PtInRect(&bounds, point))
+  const auto hit = GridHitAt(*grid_, {x, y});
+  if (!hit)
     return S_FALSE;
-  ScreenToClient(window, &point);
-  const auto cell = grid_->View.CellAt(point.x, point.y);
-  SetChildId(*child, cell ? CellChildId(*cell, grid_->View.Cols) : CHILDID_SELF);
+  SetChildId(*child, hit->Cell ? CellChildId(*hit->Cell, grid_->View.Cols) : CHILDID_SELF);
   return S_OK;
 }
 

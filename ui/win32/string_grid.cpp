@@ -8,10 +8,12 @@
 
 #include "child_window.h"
 #include "grid_accessible.h"
+#include "grid_automation.h"
 #include "grid_cursor.h"
 #include "grid_painter.h"
 #include "grid_view.h"
 #include "native_controls.h"
+#include "uia_core.h"
 
 namespace ui::win32 {
 namespace {
@@ -92,8 +94,8 @@ void SetBar(HWND hwnd, int bar, int count, int page, int first_shown) {
 // A grid of text cells of a class of our own: it stores the texts and paints them. Its fixed first
 // row and column are painted like column headers; the current cell and a range of normal cells are
 // chosen with the mouse and the keys; nothing is edited, and typing does nothing. Tab leaves it.
-// Screen readers see it as a table of its cells (TGridAccessible), and are told as its current
-// cell, its selection and its texts change.
+// Screen readers see it as a table of its cells, through MSAA (TGridAccessible) and UI Automation
+// (TGridAutomation), and are told as its current cell, its selection and its texts change.
 class TWin32StringGrid final : public TNativeControl<TStringGrid> {
  public:
   TWin32StringGrid(TWin32Window& parent, const TControlLayout& layout)
@@ -145,8 +147,13 @@ class TWin32StringGrid final : public TNativeControl<TStringGrid> {
   void OnButtonDown(LPARAM point, WPARAM keys);
   void MoveCursor(TCell cell, bool extend);
   LRESULT AnswerAccessibility(WPARAM wparam);
+  LRESULT AnswerAutomation(WPARAM wparam, LPARAM lparam);
+  TGridAutomation& Automation();
+  // Tells readers of a change: MSAA's event, and what UI Automation clients hear of it.
   void Notify(DWORD event, TCell cell) const {
     NotifyWinEvent(event, window_.Handle(), OBJID_CLIENT, CellChildId(cell, view_.Cols));
+    if (automation_)
+      automation_->OnWinEvent(event, cell);
   }
   void NotifyFocus() const {
     if (cursor_.HasCurrent() && GetFocus() == window_.Handle())
@@ -169,6 +176,8 @@ class TWin32StringGrid final : public TNativeControl<TStringGrid> {
   // Made at a screen reader's first request; after the texts, the cursor and the view, which it
   // reads, so that it lets go of them before they are destroyed.
   TGridAccessiblePtr accessible_;
+  // The same for UI Automation clients.
+  TGridAutomationPtr automation_;
 };
 
 std::optional<LRESULT> TWin32StringGrid::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -212,11 +221,21 @@ std::optional<LRESULT> TWin32StringGrid::Handle(UINT message, WPARAM wparam, LPA
       InvalidateRect(window_.Handle(), nullptr, FALSE);  // the focus rectangle goes
       return std::nullopt;
     case WM_GETOBJECT:
-      if (static_cast<LONG>(lparam) != OBJID_CLIENT)
-        return std::nullopt;  // the frame, the scroll bars: the system's
-      return AnswerAccessibility(wparam);
+      if (static_cast<LONG>(lparam) == OBJID_CLIENT)
+        return AnswerAccessibility(wparam);
+      if (static_cast<LONG>(lparam) == uia::kUiaRootObjectId && uia::Available())
+        return AnswerAutomation(wparam, lparam);
+      return std::nullopt;  // the frame, the scroll bars: the system's
+    case kGetGridAutomation:
+      // A raw pointer means something only in this thread: nobody else gets one.
+      if (InSendMessage())
+        return 0;
+      Automation().AddRef();
+      return reinterpret_cast<LRESULT>(static_cast<uia::IRawElementProviderSimple*>(&Automation()));
     case WM_DESTROY:
-      accessible_.reset();  // a reader that still holds it learns that the table is gone
+      // A reader that still holds either learns that the table is gone.
+      accessible_.reset();
+      automation_.reset();
       return std::nullopt;
     case WM_SIZE:
       Relayout();
@@ -336,6 +355,18 @@ LRESULT TWin32StringGrid::AnswerAccessibility(WPARAM wparam) {
   return LresultFromObject(__uuidof(IAccessible), wparam, accessible_.get());
 }
 
+TGridAutomation& TWin32StringGrid::Automation() {
+  if (!automation_) {
+    automation_ = TGridAutomation::Create({{window_.Handle(), view_, cursor_, cells_},
+                                           [this](TCell cell) { MoveCursor(cell, false); }});
+  }
+  return *automation_;
+}
+
+LRESULT TWin32StringGrid::AnswerAutomation(WPARAM wparam, LPARAM lparam) {
+  return uia::ReturnRawElementProvider(window_.Handle(), wparam, lparam, &Automation());
+}
+
 void TWin32StringGrid::MoveCursor(TCell cell, bool extend) {
   const TCell current = cursor_.Current();
   const TCell far_corner = cursor_.FarCorner();
@@ -347,10 +378,13 @@ void TWin32StringGrid::MoveCursor(TCell cell, bool extend) {
   // Readers are told once the cells are where they will be read. The selection first, then the
   // focus, which is what a reader reads out.
   if (cursor_.FarCorner() != far_corner || cursor_.Current() != current) {
-    if (extend)
+    if (extend) {
       NotifyWinEvent(EVENT_OBJECT_SELECTIONWITHIN, window_.Handle(), OBJID_CLIENT, CHILDID_SELF);
-    else
+      if (automation_)
+        automation_->OnWinEvent(EVENT_OBJECT_SELECTIONWITHIN, cursor_.FarCorner());
+    } else {
       Notify(EVENT_OBJECT_SELECTION, cursor_.Current());
+    }
   }
   if (cursor_.Current() != current)
     NotifyFocus();

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "com_object.h"
+#include "grid_accessible.h"
+#include "uia_declarations.h"
+
+namespace ui::win32 {
+
+class TGridAutomationCell;
+
+// What a grid lends its UI Automation provider: what to read, and the one thing a client may do,
+// make a normal cell current as a click on it does (current, the only one selected, in sight).
+struct TGridAutomationHost {
+  TGridContents Contents;
+  std::function<void(TCell)> MakeCurrent;
+};
+
+// A grid as UI Automation clients see it (the grid's answer to WM_GETOBJECT with
+// UiaRootObjectId), beside what MSAA readers get from TGridAccessible: a DataGrid whose children
+// are its cells, row by row (TGridAutomationCell), with the Grid, Table and Selection patterns.
+//
+// Rows and columns are the grid's own, the fixed ones included: Grid's RowCount and ColumnCount
+// count the header row and the row-number column, GetItem(row, column) is the cell that the user
+// sees there, and a cell's GridItem Row and Column are the same numbers. So the header "Sum" is
+// item (0, 2), and the cell of row header "3" in that column is item (3, 2). The Table pattern's
+// column headers are row 0's cells (the corner included: it names the row-number column), its
+// row headers column 0's cells below the corner. The window's provider (UiaHostProviderFromHwnd)
+// gives the rest: the grid's place in the window tree, its process, its runtime id.
+//
+// Threads: the UI thread only, like the grid (see TComObject).
+//
+// Lifetime: counted by COM, so a client may keep the provider, and its cells, longer than the
+// grid lives. The grid holds it through a TPtr, which cuts the link to the grid when the grid lets
+// go of it (its window destroyed, or the grid itself), and tells UI Automation to let go of the
+// provider and its cells. From then on every call answers UIA_E_ELEMENTNOTAVAILABLE and reads
+// nothing.
+class TGridAutomation final
+    : public TComObject<uia::IRawElementProviderSimple, uia::IRawElementProviderFragment,
+                        uia::IRawElementProviderFragmentRoot, uia::IGridProvider,
+                        uia::ITableProvider, uia::ISelectionProvider> {
+ public:
+  struct TDisconnect {
+    void operator()(TGridAutomation* object) const;
+  };
+  using TPtr = std::unique_ptr<TGridAutomation, TDisconnect>;
+
+  // A new provider with one reference, the grid's.
+  static TPtr Create(TGridAutomationHost host);
+
+  // Tells listening clients what the grid has just told MSAA readers: EVENT_OBJECT_FOCUS,
+  // EVENT_OBJECT_SELECTION or EVENT_OBJECT_NAMECHANGE about `cell`, or
+  // EVENT_OBJECT_SELECTIONWITHIN about the grid.
+  void OnWinEvent(DWORD event, TCell cell);
+
+  // What the grid lends, while it does; null once it has let go.
+  const TGridAutomationHost* Host() const { return host_ ? &*host_ : nullptr; }
+  // The provider of one of the grid's cells, the same one while anyone holds it; null once the
+  // grid has let go, and for a cell outside it.
+  TComRef<TGridAutomationCell> CellProvider(TCell cell);
+  // The providers of cells of the grid, as an array.
+  HRESULT Providers(const std::vector<TCell>& cells, SAFEARRAY** out);
+  // A cell provider's last word.
+  void Forget(TCell cell, const TGridAutomationCell* provider);
+  // Whether the grid's window has the keyboard focus.
+  bool Focused() const { return host_ && ::GetFocus() == host_->Contents.Window; }
+
+  // IRawElementProviderSimple
+  HRESULT STDMETHODCALLTYPE get_ProviderOptions(uia::ProviderOptions* options) override;
+  HRESULT STDMETHODCALLTYPE GetPatternProvider(uia::PATTERNID pattern,
+                                               IUnknown** provider) override;
+  HRESULT STDMETHODCALLTYPE GetPropertyValue(uia::PROPERTYID property, VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE
+  get_HostRawElementProvider(uia::IRawElementProviderSimple** host) override;
+
+  // IRawElementProviderFragment
+  HRESULT STDMETHODCALLTYPE Navigate(uia::NavigateDirection direction,
+                                     uia::IRawElementProviderFragment** element) override;
+  HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** id) override;
+  HRESULT STDMETHODCALLTYPE get_BoundingRectangle(uia::UiaRect* rect) override;
+  HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** roots) override;
+  HRESULT STDMETHODCALLTYPE SetFocus() override;
+  HRESULT STDMETHODCALLTYPE get_FragmentRoot(uia::IRawElementProviderFragmentRoot** root) override;
+
+  // IRawElementProviderFragmentRoot
+  HRESULT STDMETHODCALLTYPE
+  ElementProviderFromPoint(double x, double y, uia::IRawElementProviderFragment** element) override;
+  HRESULT STDMETHODCALLTYPE GetFocus(uia::IRawElementProviderFragment** element) override;
+
+  // IGridProvider
+  HRESULT STDMETHODCALLTYPE GetItem(int row, int column,
+                                    uia::IRawElementProviderSimple** item) override;
+  HRESULT STDMETHODCALLTYPE get_RowCount(int* count) override;
+  HRESULT STDMETHODCALLTYPE get_ColumnCount(int* count) override;
+
+  // ITableProvider
+  HRESULT STDMETHODCALLTYPE GetRowHeaders(SAFEARRAY** headers) override;
+  HRESULT STDMETHODCALLTYPE GetColumnHeaders(SAFEARRAY** headers) override;
+  HRESULT STDMETHODCALLTYPE get_RowOrColumnMajor(uia::RowOrColumnMajor* major) override;
+
+  // ISelectionProvider: the selected range, which always holds the current cell.
+  HRESULT STDMETHODCALLTYPE GetSelection(SAFEARRAY** selection) override;
+  HRESULT STDMETHODCALLTYPE get_CanSelectMultiple(BOOL* can) override;
+  HRESULT STDMETHODCALLTYPE get_IsSelectionRequired(BOOL* required) override;
+
+ private:
+  explicit TGridAutomation(TGridAutomationHost host) : host_(std::move(host)) {}
+  ~TGridAutomation() override = default;
+
+  void* Find(REFIID id) override;
+  // Hands out a cell's provider as `T`; E_INVALIDARG for a cell outside the grid.
+  template <class T>
+  HRESULT HandOut(TCell cell, T** out);
+  std::optional<TGridAutomationHost> host_;  // empty once the grid has let go
+  // The cell providers alive, by row and column. Not counted: each goes with its last reference
+  // and forgets itself here.
+  std::map<std::pair<int, int>, TGridAutomationCell*> cells_;
+};
+
+using TGridAutomationPtr = TGridAutomation::TPtr;
+
+// Clears the out-parameter `out`, and tells whether a call may go on: E_POINTER without one,
+// UIA_E_ELEMENTNOTAVAILABLE once `connected` is false.
+template <class T>
+HRESULT BeginCall(T* out, bool connected) {
+  if (!out)
+    return E_POINTER;
+  *out = T{};
+  return connected ? S_OK : uia::kElementNotAvailable;
+}
+
+// Values as UI Automation takes them.
+void SetBool(VARIANT& value, bool flag);
+void SetInt(VARIANT& value, int number);
+HRESULT SetText(VARIANT& value, const rt::String& text);
+BSTR AllocText(const rt::String& text);
+uia::UiaRect UiaRectOf(const RECT& rect);
+
+// For tests in the grid's thread, which cannot get a provider as a client does under every
+// system: the UI Automation provider of a grid's window, with a new reference; null for any
+// other window and when UI Automation is not there.
+uia::IRawElementProviderSimple* GridAutomationOf(HWND grid);
+// The grid's private message behind GridAutomationOf; answered only to the grid's own thread.
+inline constexpr UINT kGetGridAutomation = WM_APP + 4;
+
+}  // namespace ui::win32

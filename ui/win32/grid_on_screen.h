@@ -1,0 +1,25 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "grid_accessible.h"
+
+// Where a grid and its cells are on the screen, as screen readers are told it through MSAA and
+// UI Automation alike: in screen pixels, which the grid's view already is at its screen's dpi.
+namespace ui::win32 {
+
+// The whole grid: its window, border and scroll bars included.
+RECT GridOnScreen(const TGridContents& grid);
+// The rectangle a cell is painted in; nullopt for a cell scrolled out of sight.
+std::optional<RECT> CellOnScreen(const TGridContents& grid, TCell cell);
+
+// What is at a point of the screen: nothing of the grid (nullopt), the grid itself (a nullopt
+// cell: a grid line below the last row, the border, a scroll bar), or one of its cells.
+struct TGridHit {
+  std::optional<TCell> Cell;
+};
+std::optional<TGridHit> GridHitAt(const TGridContents& grid, POINT point);
+
+}  // namespace ui::win32

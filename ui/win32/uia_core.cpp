@@ -1,0 +1,98 @@
+#include "uia_core.h"
+
+#include <utility>
+
+namespace ui::win32::uia {
+namespace {
+
+struct TFunctions {
+  TReturnRawElementProvider return_provider = nullptr;
+  THostProviderFromHwnd host_provider = nullptr;
+  TRaiseAutomationEvent raise_event = nullptr;
+  TRaiseAutomationPropertyChangedEvent raise_property = nullptr;
+  TClientsAreListening listening = nullptr;
+  TDisconnectProvider disconnect = nullptr;
+};
+
+template <class T>
+void Resolve(HMODULE module, const char* name, T& function) {
+  // GetProcAddress's FARPROC is cast to the documented signature in uia_declarations.h.
+  function =
+      module ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+// Loaded once, on first use, and never unloaded: providers handed out may outlive any owner.
+const TFunctions& Functions() {
+  static const TFunctions functions = [] {
+    TFunctions f;
+    const HMODULE module = LoadLibraryW(L"uiautomationcore.dll");
+    Resolve(module, "UiaReturnRawElementProvider", f.return_provider);
+    Resolve(module, "UiaHostProviderFromHwnd", f.host_provider);
+    Resolve(module, "UiaRaiseAutomationEvent", f.raise_event);
+    Resolve(module, "UiaRaiseAutomationPropertyChangedEvent", f.raise_property);
+    Resolve(module, "UiaClientsAreListening", f.listening);
+    Resolve(module, "UiaDisconnectProvider", f.disconnect);
+    return f;
+  }();
+  return functions;
+}
+
+TRaiseObserver& Observer() {
+  static TRaiseObserver observer;
+  return observer;
+}
+
+}  // namespace
+
+bool Available() {
+  return Functions().return_provider != nullptr;
+}
+
+LRESULT ReturnRawElementProvider(HWND window, WPARAM wparam, LPARAM lparam,
+                                 IRawElementProviderSimple* provider) {
+  const auto function = Functions().return_provider;
+  return function ? function(window, wparam, lparam, provider) : 0;
+}
+
+IRawElementProviderSimple* HostProviderOf(HWND window) {
+  IRawElementProviderSimple* host = nullptr;
+  if (const auto function = Functions().host_provider; !function || FAILED(function(window, &host)))
+    return nullptr;
+  return host;
+}
+
+bool ClientsAreListening() {
+  if (Observer())
+    return true;
+  const TFunctions& f = Functions();
+  if (!f.raise_event && !f.raise_property)
+    return false;
+  return !f.listening || f.listening();
+}
+
+void RaiseEvent(IRawElementProviderSimple* element, EVENTID event) {
+  if (Observer())
+    Observer()(element, event, nullptr);
+  if (const auto function = Functions().raise_event)
+    function(element, event);
+}
+
+void RaisePropertyChanged(IRawElementProviderSimple* element, PROPERTYID property,
+                          const VARIANT& new_value) {
+  if (Observer())
+    Observer()(element, property, &new_value);
+  // The old value is not kept; VT_EMPTY says so, as documented.
+  if (const auto function = Functions().raise_property)
+    function(element, property, VARIANT{}, new_value);
+}
+
+void Disconnect(IRawElementProviderSimple* element) {
+  if (const auto function = Functions().disconnect)
+    function(element);
+}
+
+void ObserveRaises(TRaiseObserver observer) {
+  Observer() = std::move(observer);
+}
+
+}  // namespace ui::win32::uia

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "uia_declarations.h"
+
+// The calls into uiautomationcore.dll that a provider makes, resolved at run time (the DLL may be
+// missing, and this toolchain has no import library for it). Each answers as documented when
+// the function is there, and as if no client were listening when it is not. UI thread only.
+namespace ui::win32::uia {
+
+// Whether a window can hand out a provider at all (UiaReturnRawElementProvider is there).
+bool Available();
+LRESULT ReturnRawElementProvider(HWND window, WPARAM wparam, LPARAM lparam,
+                                 IRawElementProviderSimple* provider);
+// The provider that describes the window itself; null without one.
+IRawElementProviderSimple* HostProviderOf(HWND window);
+// Whether raising an event is worth its cost: UiaClientsAreListening's answer, true when that
+// function is missing but the raising ones are there, and true while a test observes.
+bool ClientsAreListening();
+void RaiseEvent(IRawElementProviderSimple* element, EVENTID event);
+void RaisePropertyChanged(IRawElementProviderSimple* element, PROPERTYID property,
+                          const VARIANT& new_value);
+// Lets UI Automation go of every reference it holds to `element`.
+void Disconnect(IRawElementProviderSimple* element);
+
+// For tests, which cannot listen as a client does under every system: sees each event and
+// property change before it is raised (the id, and the new value of a property, else null).
+// An empty function stops observing.
+using TRaiseObserver =
+    std::function<void(IRawElementProviderSimple* element, int id, const VARIANT* new_value)>;
+void ObserveRaises(TRaiseObserver observer);
+
+}  // namespace ui::win32::uia
