@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "native_window.h"
@@ -124,27 +125,28 @@ TEST_F(Win32Input, typingInTheGridChangesNothing) {
   EXPECT_EQ(HighlightedCells(), (std::vector<Cell>{Cell{1, 1}}));
 }
 
-// The loop's dialog navigation turns Enter and Esc into the commands IDOK and IDCANCEL; no control
-// answers to those ids, so neither key closes the window, moves the focus or starts a run.
-TEST_F(Win32Input, enterAndEscOnTheGridAndTheButtonDoNothing) {
+// The loop's dialog navigation turns Esc into the command IDCANCEL, and Enter where no push button
+// has the focus into IDOK; no control answers to those ids, so neither key closes the window,
+// moves the focus or starts a run. (Enter on the focused button presses it: the keyboard tests of
+// tests/behaviour check that.)
+TEST_F(Win32Input, enterOnTheGridAndEscDoNothing) {
   for (const HWND control : {window_.lblProcess(), window_.memMsg(), window_.memInfo(),
                              window_.sgNums(), window_.btnWork()})
     EXPECT_GT(GetDlgCtrlID(control), IDCONTINUE)
         << window_.NameOf(control) << " has an id the system reserves for a command";
   const std::wstring messages = TextOf(window_.memMsg());
-  for (const HWND target : {window_.sgNums(), window_.btnWork()}) {
-    for (const WPARAM key : {WPARAM{VK_RETURN}, WPARAM{VK_ESCAPE}}) {
-      const char* key_name = key == VK_RETURN ? "Enter" : "Esc";
-      SetFocus(target);
-      PressKey(target, key);
-      EXPECT_TRUE(IsWindowVisible(window_.Handle()))
-          << key_name << " on " << window_.NameOf(target);
-      EXPECT_EQ(window_.NameOf(GetFocus()), window_.NameOf(target))
-          << key_name << " on " << window_.NameOf(target);
-      EXPECT_TRUE(IsWindowEnabled(window_.btnWork()))
-          << key_name << " on " << window_.NameOf(target) << " started a run";
-      EXPECT_EQ(TextOf(window_.memMsg()), messages) << key_name << " on " << window_.NameOf(target);
-    }
+  const std::pair<HWND, WPARAM> presses[] = {
+      {window_.sgNums(), VK_RETURN}, {window_.sgNums(), VK_ESCAPE}, {window_.btnWork(), VK_ESCAPE}};
+  for (const auto& [target, key] : presses) {
+    const char* key_name = key == VK_RETURN ? "Enter" : "Esc";
+    SetFocus(target);
+    PressKey(target, key);
+    EXPECT_TRUE(IsWindowVisible(window_.Handle())) << key_name << " on " << window_.NameOf(target);
+    EXPECT_EQ(window_.NameOf(GetFocus()), window_.NameOf(target))
+        << key_name << " on " << window_.NameOf(target);
+    EXPECT_TRUE(IsWindowEnabled(window_.btnWork()))
+        << key_name << " on " << window_.NameOf(target) << " started a run";
+    EXPECT_EQ(TextOf(window_.memMsg()), messages) << key_name << " on " << window_.NameOf(target);
   }
 }
 
