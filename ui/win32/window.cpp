@@ -58,13 +58,14 @@ int StartUpShowState() {
 }  // namespace
 
 TWin32Window::TWin32Window(const TFormLayout& layout)
-    : font_name_(ToWide(layout.Font.Name)), font_height_(layout.Font.Height) {
+    : layout_client_{layout.ClientWidth, layout.ClientHeight},
+      font_name_(ToWide(layout.Font.Name)),
+      font_height_(layout.Font.Height) {
   const ATOM window_class = FormClass(&TWin32Window::WindowProc);
   if (!window_class)
     ThrowLastError("cannot register the window class");
   constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  const SIZE client{layout.ClientWidth, layout.ClientHeight};
-  SIZE size = WindowSizeFor(client, kStyle, 0, kLayoutDpi);
+  SIZE size = WindowSizeFor(layout_client_, kStyle, 0, kLayoutDpi);
   // No owner: the window has a taskbar button of its own.
   CreateWindowExW(0, MAKEINTATOM(window_class), ToWide(layout.Caption).c_str(), kStyle,
                   CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr,
@@ -73,8 +74,7 @@ TWin32Window::TWin32Window(const TFormLayout& layout)
     ThrowLastError("cannot create the window");
   // Only now is the screen known, and with it the dpi; the controls are made after this.
   ScaleTo(WindowDpi(hwnd_));
-  size =
-      WindowSizeFor({scale_.Scaled(client.cx), scale_.Scaled(client.cy)}, kStyle, 0, scale_.Dpi());
+  size = SizeAt(scale_.Dpi());
   // The system chose the place for the unscaled size: at a high dpi on a small screen the scaled
   // window could reach past the work area, under the taskbar or off the screen, so it is moved
   // back inside, at its full size, since the layout does not shrink.
@@ -173,11 +173,23 @@ LRESULT TWin32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       // The window itself takes no keys: the focus goes on to a control.
       FocusControl();
       return 0;
+    case WM_GETDPISCALEDSIZE:
+      // The system would scale the frame with the client area, but the frame does not scale in
+      // proportion (a caption's height is not), and the client area would come out off its size.
+      *reinterpret_cast<SIZE*>(lparam) = SizeAt(static_cast<int>(wparam));
+      return TRUE;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
   }
   return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+SIZE TWin32Window::SizeAt(int dpi) const {
+  const TDpiScale scale(dpi);
+  return WindowSizeFor({scale.Scaled(layout_client_.cx), scale.Scaled(layout_client_.cy)},
+                       static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
+                       static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi);
 }
 
 // The font and the icons at `dpi`: a new font for the controls to take, and new icons in place
