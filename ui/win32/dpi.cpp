@@ -1,17 +1,9 @@
 #include "dpi.h"
 
+#include "system_function.h"
+
 namespace ui::win32 {
 namespace {
-
-// Each function of the system that newer versions added is looked up as the program runs, so that
-// the program still starts on systems without it, and falls back on the older call.
-template <class Function>
-Function Lookup(HMODULE module, const char* name) {
-  if (!module)
-    return nullptr;
-  // Through void (*)(), which any function pointer may be cast to and from without a warning.
-  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
 
 int DeviceDpi() {
   const HDC screen = GetDC(nullptr);
@@ -28,21 +20,23 @@ TDpiCalls LookUpDpiCalls() {
   const HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   TDpiCalls calls{};
   calls.set_awareness_context =
-      Lookup<decltype(calls.set_awareness_context)>(user, "SetProcessDpiAwarenessContext");
+      SystemFunction<decltype(calls.set_awareness_context)>(user, "SetProcessDpiAwarenessContext");
   calls.set_process_awareness =
-      Lookup<decltype(calls.set_process_awareness)>(shcore, "SetProcessDpiAwareness");
+      SystemFunction<decltype(calls.set_process_awareness)>(shcore, "SetProcessDpiAwareness");
   calls.set_dpi_aware = &SetProcessDPIAware;
-  calls.thread_awareness_context =
-      Lookup<decltype(calls.thread_awareness_context)>(user, "GetThreadDpiAwarenessContext");
-  calls.awareness_contexts_equal =
-      Lookup<decltype(calls.awareness_contexts_equal)>(user, "AreDpiAwarenessContextsEqual");
+  calls.thread_awareness_context = SystemFunction<decltype(calls.thread_awareness_context)>(
+      user, "GetThreadDpiAwarenessContext");
+  calls.awareness_contexts_equal = SystemFunction<decltype(calls.awareness_contexts_equal)>(
+      user, "AreDpiAwarenessContextsEqual");
   calls.process_awareness =
-      Lookup<decltype(calls.process_awareness)>(shcore, "GetProcessDpiAwareness");
+      SystemFunction<decltype(calls.process_awareness)>(shcore, "GetProcessDpiAwareness");
   calls.is_dpi_aware = &IsProcessDPIAware;
-  calls.dpi_for_window = Lookup<decltype(calls.dpi_for_window)>(user, "GetDpiForWindow");
-  calls.dpi_for_monitor = Lookup<decltype(calls.dpi_for_monitor)>(shcore, "GetDpiForMonitor");
+  calls.dpi_for_window = SystemFunction<decltype(calls.dpi_for_window)>(user, "GetDpiForWindow");
+  calls.dpi_for_monitor =
+      SystemFunction<decltype(calls.dpi_for_monitor)>(shcore, "GetDpiForMonitor");
   calls.system_dpi = &DeviceDpi;
-  calls.adjust_for_dpi = Lookup<decltype(calls.adjust_for_dpi)>(user, "AdjustWindowRectExForDpi");
+  calls.adjust_for_dpi =
+      SystemFunction<decltype(calls.adjust_for_dpi)>(user, "AdjustWindowRectExForDpi");
   calls.adjust = &AdjustWindowRectEx;
   return calls;
 }
@@ -115,7 +109,7 @@ int WindowDpi(HWND window, TDpiAwareness awareness, const TDpiCalls& calls) {
 }
 
 int SystemMetric(int index, int dpi) {
-  static const auto metric_for_dpi = Lookup<decltype(&GetSystemMetricsForDpi)>(
+  static const auto metric_for_dpi = SystemFunction<decltype(&GetSystemMetricsForDpi)>(
       GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi");
   if (metric_for_dpi)
     return metric_for_dpi(index, static_cast<UINT>(dpi));

@@ -1,9 +1,13 @@
 #include "window.h"
 
+// After windows.h, which it needs.
+#include <commctrl.h>
+
 #include <system_error>
 #include <utility>
 
 #include "guarded.h"
+#include "system_function.h"
 #include "text.h"
 #include "work_area.h"
 
@@ -35,12 +39,21 @@ HFONT NewFont(const std::wstring& name, int height) {
                      DEFAULT_PITCH | FF_DONTCARE, name.c_str());
 }
 
-// The application's icon in the size of two system metrics at `dpi`: the icon group holds several
-// sizes, and the nearest is scaled to fit.
+// The application's icon in the size of two system metrics at `dpi`. The icon group holds several
+// sizes; where none is the size asked for (40 pixels at 120 dpi, 56 at 168), the next larger one
+// is scaled down, which stays sharp, where LoadImage would stretch the nearest, often a smaller
+// one. That call is in the common controls of version 6, which the manifest asks for; without
+// them, LoadImage it is.
 HICON LoadAppIcon(int width_metric, int height_metric, int dpi) {
-  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
-                                       SystemMetric(width_metric, dpi),
-                                       SystemMetric(height_metric, dpi), 0));
+  static const auto load_scaled_down = SystemFunction<decltype(&LoadIconWithScaleDown)>(
+      GetModuleHandleW(L"comctl32.dll"), "LoadIconWithScaleDown");
+  const HINSTANCE program = GetModuleHandleW(nullptr);
+  const int width = SystemMetric(width_metric, dpi);
+  const int height = SystemMetric(height_metric, dpi);
+  HICON icon = nullptr;
+  if (load_scaled_down && SUCCEEDED(load_scaled_down(program, L"MAINICON", width, height, &icon)))
+    return icon;
+  return static_cast<HICON>(LoadImageW(program, L"MAINICON", IMAGE_ICON, width, height, 0));
 }
 
 // The state in which the main window first opens: maximised or minimised without activation when
