@@ -38,8 +38,45 @@ std::wstring Wide(const rt::String& text) {
   return {text.begin(), text.end()};
 }
 
-// The events of the grid's client area that this process raises, as a reader listening for them
-// gets them: delivered through the message loop. One at a time.
+// An event of the grid's client area as a reader gets it: what happened, to which child
+// (CHILDID_SELF: the table itself).
+struct Event {
+  DWORD event;
+  LONG child;
+  bool operator==(const Event&) const = default;
+};
+
+void PrintTo(const Event& event, std::ostream* out) {
+  switch (event.event) {
+    case EVENT_OBJECT_FOCUS:
+      *out << "focus";
+      break;
+    case EVENT_OBJECT_SELECTION:
+      *out << "selection";
+      break;
+    case EVENT_OBJECT_SELECTIONWITHIN:
+      *out << "selection within";
+      break;
+    default:
+      *out << "event 0x" << std::hex << event.event << std::dec;
+  }
+  *out << " of " << event.child;
+}
+
+Event FocusOn(Cell cell) {
+  return {EVENT_OBJECT_FOCUS, cell.ChildId()};
+}
+// The cell alone is selected now.
+Event SelectionOf(Cell cell) {
+  return {EVENT_OBJECT_SELECTION, cell.ChildId()};
+}
+// Several cells came or went from the selection at once: the table tells it as a whole.
+constexpr Event kSelectionWithin{EVENT_OBJECT_SELECTIONWITHIN, CHILDID_SELF};
+
+// The events of the grid's client area that this process raises, from the focus to a change of
+// name, as a reader listening for them gets them: out of context, delivered through the message
+// loop, in the order they were raised. (In context, through a hook in this program, they come
+// too under Wine, during the call that raises them.) One at a time.
 class GridEvents {
  public:
   explicit GridEvents(HWND grid) : grid_(grid) {
@@ -58,31 +95,81 @@ class GridEvents {
   // The children named by the events of one kind so far, in order.
   std::vector<LONG> Children(DWORD event) const {
     std::vector<LONG> children;
-    for (const auto& [kind, child] : seen_) {
-      if (kind == event)
-        children.push_back(child);
+    for (const Event& seen : seen_) {
+      if (seen.event == event)
+        children.push_back(seen.child);
     }
     return children;
   }
+  // Every event since the last call, in order.
+  std::vector<Event> Take() { return std::exchange(seen_, {}); }
 
  private:
   static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child,
                                DWORD, DWORD) {
     if (listening_ && window == listening_->grid_ && object == OBJID_CLIENT)
-      listening_->seen_.emplace_back(event, child);
+      listening_->seen_.push_back({event, child});
   }
 
   static inline GridEvents* listening_ = nullptr;
   HWND grid_;
   HWINEVENTHOOK hook_ = nullptr;
-  std::vector<std::pair<DWORD, LONG>> seen_;
+  std::vector<Event> seen_;
+};
+
+// The cells of the rectangle between two corners, row by row.
+std::vector<LONG> CellsBetween(Cell from, Cell to) {
+  std::vector<LONG> cells;
+  for (int row = std::min(from.row, to.row); row <= std::max(from.row, to.row); ++row) {
+    for (int col = std::min(from.col, to.col); col <= std::max(from.col, to.col); ++col)
+      cells.push_back(Cell{col, row}.ChildId());
+  }
+  return cells;
+}
+
+enum Modifiers { kNoModifier = 0, kShift = 1, kControl = 2 };
+
+// Shift and Ctrl held, for the messages handled meanwhile, in the key state of the thread, which
+// is what the grid reads; let go on leaving.
+class HeldModifiers {
+ public:
+  explicit HeldModifiers(int modifiers) {
+    GetKeyboardState(saved_);
+    BYTE held[256];
+    std::copy(std::begin(saved_), std::end(saved_), held);
+    if (modifiers & kShift)
+      held[VK_SHIFT] = 0x80;
+    if (modifiers & kControl)
+      held[VK_CONTROL] = 0x80;
+    SetKeyboardState(held);
+  }
+  ~HeldModifiers() { SetKeyboardState(saved_); }
+  HeldModifiers(const HeldModifiers&) = delete;
+  HeldModifiers& operator=(const HeldModifiers&) = delete;
+
+ private:
+  BYTE saved_[256] = {};
 };
 
 class Win32Accessibility : public testing::Test {
  protected:
-  void PressKey(WPARAM key) {
+  void PressKey(WPARAM key, int modifiers = kNoModifier) {
+    const HeldModifiers held(modifiers);
     PostMessageW(window_->sgNums(), WM_KEYDOWN, key, 1);
     PostMessageW(window_->sgNums(), WM_KEYUP, key, 0xC0000001);
+    HandleWaitingMessages();
+  }
+
+  // A click in the middle of the cell, where the table says the cell is.
+  void Click(IAccessible& table, Cell cell, int modifiers) {
+    const HeldModifiers held(modifiers);
+    const RECT place = LocationOf(table, cell.ChildId());
+    POINT point{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+    ScreenToClient(window_->sgNums(), &point);
+    const WPARAM keys = modifiers & kShift ? MK_SHIFT : 0;
+    PostMessageW(window_->sgNums(), WM_LBUTTONDOWN, MK_LBUTTON | keys,
+                 MAKELPARAM(point.x, point.y));
+    PostMessageW(window_->sgNums(), WM_LBUTTONUP, keys, MAKELPARAM(point.x, point.y));
     HandleWaitingMessages();
   }
 
@@ -111,7 +198,9 @@ TEST_F(Win32Accessibility, gridIsATableOfItsCellsWithTheirTextsAndHeaders) {
     EXPECT_EQ(RoleOf(*table, header.cell.ChildId()), header.role)
         << testing::PrintToString(header.cell);
   }
-  // Every cell: its text, its role, and whether it can be chosen at all.
+  // Read-only, as the user edits nothing in it.
+  EXPECT_EQ(StateOf(*table, CHILDID_SELF) & STATE_SYSTEM_READONLY, STATE_SYSTEM_READONLY);
+  // Every cell: its text, its role, whether it can be chosen at all, and read-only.
   ui::TStringGrid& grid = *window_->Form().sgNums;
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kCols; ++col) {
@@ -123,16 +212,19 @@ TEST_F(Win32Accessibility, gridIsATableOfItsCellsWithTheirTextsAndHeaders) {
                                                 : col == 0 ? ROLE_SYSTEM_ROWHEADER
                                                            : ROLE_SYSTEM_CELL);
       const LONG choosable = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
-      EXPECT_EQ(StateOf(*table, cell.ChildId()) & choosable, fixed ? 0 : choosable);
+      const LONG state = StateOf(*table, cell.ChildId());
+      EXPECT_EQ(state & choosable, fixed ? 0 : choosable);
+      EXPECT_EQ(state & STATE_SYSTEM_READONLY, STATE_SYSTEM_READONLY);
     }
   }
   BSTR name = nullptr;
   EXPECT_EQ(table->get_accName(Child(kCols * kRows + 1), &name), E_INVALIDARG) << "past the last";
 }
 
-// The current cell is the focused child while the grid has the focus, and a reader is told of
-// each move as it happens.
-TEST_F(Win32Accessibility, focusFollowsTheArrowKeys) {
+// The current cell is the focused child while the grid has the focus, the selection is the
+// rectangle from it to the far corner, and a reader is told of each change as it happens, in
+// one event for each: the selection first, then the focus, which is what a reader reads out.
+TEST_F(Win32Accessibility, focusAndSelectionFollowKeysAndClicksAndAreTold) {
   const AccessiblePtr table = ClientOf(window_->sgNums());
   ASSERT_TRUE(table);
   GridEvents events(window_->sgNums());
@@ -142,40 +234,121 @@ TEST_F(Win32Accessibility, focusFollowsTheArrowKeys) {
   EXPECT_EQ(FocusOf(*table), (Cell{1, 1}.ChildId()));
   EXPECT_TRUE(std::ranges::count(events.Children(EVENT_OBJECT_FOCUS), Cell{1, 1}.ChildId()))
       << "the grid took the focus, and no reader was told which cell has it";
+  events.Take();
   const struct {
-    const char* key_name;
-    WPARAM key;
+    const char* what;
+    WPARAM key;  // none for a click on `clicked`
+    Cell clicked;
+    int modifiers;
     Cell current;
+    Cell far_corner;
+    std::vector<Event> told;
   } steps[] = {
-      {"Right", VK_RIGHT, {2, 1}}, {"Down", VK_DOWN, {2, 2}}, {"Down", VK_DOWN, {2, 3}},
-      {"Left", VK_LEFT, {1, 3}},   {"Up", VK_UP, {1, 2}},     {"Left", VK_LEFT, {1, 2}},
+      {"Right", VK_RIGHT, {}, kNoModifier, {2, 1}, {2, 1}, {SelectionOf({2, 1}), FocusOn({2, 1})}},
+      {"Down", VK_DOWN, {}, kNoModifier, {2, 2}, {2, 2}, {SelectionOf({2, 2}), FocusOn({2, 2})}},
+      {"Right in the last column", VK_RIGHT, {}, kNoModifier, {2, 2}, {2, 2}, {}},
+      {"Shift+Down", VK_DOWN, {}, kShift, {2, 2}, {2, 3}, {kSelectionWithin}},
+      {"Shift+Left", VK_LEFT, {}, kShift, {2, 2}, {1, 3}, {kSelectionWithin}},
+      {"Shift+Left in the first column", VK_LEFT, {}, kShift, {2, 2}, {1, 3}, {}},
+      {"Left", VK_LEFT, {}, kNoModifier, {1, 2}, {1, 2}, {SelectionOf({1, 2}), FocusOn({1, 2})}},
+      {"Shift+Up", VK_UP, {}, kShift, {1, 2}, {1, 1}, {kSelectionWithin}},
+      {"Left in the first column, after Shift+Up",
+       VK_LEFT,
+       {},
+       kNoModifier,
+       {1, 2},
+       {1, 2},
+       {SelectionOf({1, 2})}},
+      {"Ctrl+End",
+       VK_END,
+       {},
+       kControl,
+       {2, TaskCount},
+       {2, TaskCount},
+       {SelectionOf({2, TaskCount}), FocusOn({2, TaskCount})}},
+      {"Ctrl+Home", VK_HOME, {}, kControl, {1, 1}, {1, 1}, {SelectionOf({1, 1}), FocusOn({1, 1})}},
+      {"Ctrl+Shift+End", VK_END, {}, kControl | kShift, {1, 1}, {2, TaskCount}, {kSelectionWithin}},
+      {"a click", 0, {2, 5}, kNoModifier, {2, 5}, {2, 5}, {SelectionOf({2, 5}), FocusOn({2, 5})}},
+      {"a Shift+click", 0, {1, 7}, kShift, {2, 5}, {1, 7}, {kSelectionWithin}},
+      {"a click on the fixed column", 0, {0, 9}, kNoModifier, {2, 5}, {1, 7}, {}},
+      {"a click on the current cell",
+       0,
+       {2, 5},
+       kNoModifier,
+       {2, 5},
+       {2, 5},
+       {SelectionOf({2, 5})}},
   };
-  const LONG focused_and_selected = STATE_SYSTEM_FOCUSED | STATE_SYSTEM_SELECTED;
-  Cell before{1, 1};
   for (const auto& step : steps) {
-    const std::size_t told_before = events.Children(EVENT_OBJECT_FOCUS).size();
-    PressKey(step.key);
-    const std::vector<LONG> told = events.Children(EVENT_OBJECT_FOCUS);
-    const LONG current = step.current.ChildId();
-    EXPECT_EQ(FocusOf(*table), current) << "after " << step.key_name;
-    EXPECT_EQ(StateOf(*table, current) & focused_and_selected, focused_and_selected)
-        << "after " << step.key_name;
-    if (current == before.ChildId()) {
-      EXPECT_EQ(told.size(), told_before) << step.key_name << " moved nothing, yet was told";
-      continue;
+    SCOPED_TRACE(std::string("after ") + step.what);
+    if (step.key)
+      PressKey(step.key, step.modifiers);
+    else
+      Click(*table, step.clicked, step.modifiers);
+    EXPECT_EQ(events.Take(), step.told);
+    EXPECT_EQ(FocusOf(*table), step.current.ChildId());
+    const std::vector<LONG> selected = CellsBetween(step.current, step.far_corner);
+    EXPECT_EQ(SelectionOf(*table), selected);
+    // Every cell's state agrees: the current one focused, the selected ones selected.
+    for (int row = 0; row < kRows; ++row) {
+      for (int col = 0; col < kCols; ++col) {
+        const LONG id = Cell{col, row}.ChildId();
+        const LONG state = StateOf(*table, id);
+        EXPECT_EQ((state & STATE_SYSTEM_FOCUSED) != 0, id == step.current.ChildId())
+            << testing::PrintToString(Cell{col, row});
+        EXPECT_EQ((state & STATE_SYSTEM_SELECTED) != 0, std::ranges::count(selected, id) != 0)
+            << testing::PrintToString(Cell{col, row});
+      }
     }
-    EXPECT_EQ(StateOf(*table, before.ChildId()) & focused_and_selected, 0)
-        << "the cell left by " << step.key_name;
-    ASSERT_GT(told.size(), told_before) << "no focus event after " << step.key_name;
-    EXPECT_EQ(told.back(), current) << "the focus event after " << step.key_name;
-    before = step.current;
   }
-  // Another control has the focus: the current cell stays selected, but not focused.
+  // Another control has the focus: the selection stays, but no cell is focused.
   SetFocus(window_->memMsg());
   HandleWaitingMessages();
   EXPECT_EQ(FocusOf(*table), -1);
-  EXPECT_EQ(StateOf(*table, before.ChildId()) & focused_and_selected, STATE_SYSTEM_SELECTED);
+  EXPECT_EQ(SelectionOf(*table), (std::vector<LONG>{Cell{2, 5}.ChildId()}));
+  EXPECT_EQ(StateOf(*table, Cell{2, 5}.ChildId()) & STATE_SYSTEM_FOCUSED, 0);
   EXPECT_EQ(StateOf(*table, CHILDID_SELF) & STATE_SYSTEM_FOCUSED, 0);
+}
+
+// A selection of several cells comes as an enumerator of their ids, which behaves as COM's
+// enumerators do: in batches, to the end and no further, and anew from a copy or a reset.
+TEST_F(Win32Accessibility, aSelectionOfSeveralCellsIsEnumerated) {
+  const AccessiblePtr table = ClientOf(window_->sgNums());
+  ASSERT_TRUE(table);
+  PressKey(VK_END, kControl | kShift);
+  VARIANT selection{};
+  ASSERT_EQ(table->get_accSelection(&selection), S_OK);
+  ASSERT_EQ(selection.vt, VT_UNKNOWN);
+  IEnumVARIANT* items = nullptr;
+  ASSERT_EQ(
+      selection.punkVal->QueryInterface(__uuidof(IEnumVARIANT), reinterpret_cast<void**>(&items)),
+      S_OK);
+  VariantClear(&selection);
+  const auto next = [](IEnumVARIANT& from, ULONG count, HRESULT expected_status) {
+    std::vector<VARIANT> batch(count);
+    ULONG fetched = 0;
+    EXPECT_EQ(from.Next(count, batch.data(), &fetched), expected_status);
+    std::vector<LONG> ids;
+    for (ULONG i = 0; i < fetched; ++i)
+      ids.push_back(batch[i].vt == VT_I4 ? batch[i].lVal : -1);
+    return ids;
+  };
+  const Cell last{2, TaskCount};
+  EXPECT_EQ(next(*items, 3, S_OK), (std::vector<LONG>{5, 6, 8})) << "(1, 1), (2, 1), (1, 2)";
+  EXPECT_EQ(items->Skip(2 * TaskCount - 4), S_OK) << "to the last cell";
+  IEnumVARIANT* copy = nullptr;
+  ASSERT_EQ(items->Clone(&copy), S_OK);
+  EXPECT_EQ(next(*items, 2, S_FALSE), std::vector<LONG>{last.ChildId()}) << "one left of two";
+  EXPECT_EQ(next(*items, 1, S_FALSE), std::vector<LONG>{}) << "past the end";
+  EXPECT_EQ(next(*copy, 1, S_OK), std::vector<LONG>{last.ChildId()}) << "the copy";
+  EXPECT_EQ(items->Reset(), S_OK);
+  EXPECT_EQ(next(*items, 1, S_OK), (std::vector<LONG>{Cell{1, 1}.ChildId()})) << "after Reset";
+  EXPECT_EQ(items->Skip(1000), S_FALSE) << "past the end";
+  copy->Release();
+  EXPECT_EQ(items->Release(), 0u) << "a reference is left behind";
+  // Without a normal cell there is no current cell, and nothing selected.
+  window_->Form().sgNums->SetRowCount(1);
+  EXPECT_EQ(SelectionOf(*table), std::vector<LONG>{});
 }
 
 TEST_F(Win32Accessibility, sumCellsAreNamedByTheirSumsAsTheRunFillsThem) {
@@ -271,9 +444,6 @@ TEST_F(Win32Accessibility, cellsAreWhereTheGridPaintsThem) {
   // the highlight.
   SetFocus(window_->memMsg());
   HandleWaitingMessages();
-  RECT window{};
-  GetWindowRect(grid, &window);
-  EXPECT_EQ(BoxOf(LocationOf(*table, CHILDID_SELF)), BoxOf(window));
   const struct {
     const char* key_name;
     WPARAM key;
@@ -297,7 +467,38 @@ TEST_F(Win32Accessibility, cellsAreWhereTheGridPaintsThem) {
     for (const POINT point : inside)
       EXPECT_EQ(HitTest(*table, point), cell) << "after " << step.key_name;
   }
+  RECT window{};
+  GetWindowRect(grid, &window);
   EXPECT_EQ(HitTest(*table, {window.right + 5, window.top}), -1) << "a point beside the grid";
+}
+
+// The table is where its cells are: the client area, without the border and the scroll bars,
+// which are the window's and which the system describes as objects of their own.
+TEST_F(Win32Accessibility, tableIsTheClientAreaWithoutBorderAndScrollBars) {
+  const HWND grid = window_->sgNums();
+  const AccessiblePtr table = ClientOf(grid);
+  ASSERT_TRUE(table);
+  // Too small for the table: both scroll bars show.
+  SetWindowPos(grid, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HandleWaitingMessages();
+  SCROLLBARINFO bar{};
+  bar.cbSize = sizeof bar;
+  ASSERT_TRUE(GetScrollBarInfo(grid, OBJID_VSCROLL, &bar));
+  ASSERT_EQ(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u) << "no vertical scroll bar";
+  RECT client{};
+  GetClientRect(grid, &client);
+  MapWindowPoints(grid, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+  const RECT location = LocationOf(*table, CHILDID_SELF);
+  EXPECT_EQ(BoxOf(location), BoxOf(client));
+  EXPECT_LE(location.right, bar.rcScrollBar.left) << "the scroll bar is part of the table";
+  RECT window{};
+  GetWindowRect(grid, &window);
+  const LONG middle = (bar.rcScrollBar.top + bar.rcScrollBar.bottom) / 2;
+  EXPECT_EQ(HitTest(*table, {(bar.rcScrollBar.left + bar.rcScrollBar.right) / 2, middle}), -1)
+      << "a point on the scroll bar";
+  EXPECT_EQ(HitTest(*table, {window.left, middle}), -1) << "a point on the border";
+  EXPECT_EQ(HitTest(*table, {client.left, client.top}), (Cell{0, 0}.ChildId()))
+      << "the client area's first pixel";
 }
 
 // The label, the memos and the button are the system's own controls, which answer for

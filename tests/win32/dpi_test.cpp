@@ -2,6 +2,8 @@
 // this program (tests/win32/at_dpi.sh) and names in CALVENDRA_TEST_DPI: the client area, every
 // control's place, the font and the icons scaled by dpi/96, and the whole table in sight. Then the
 // same after the window has been told that it moved to a screen of another dpi, and back.
+#include "ui/win32/dpi.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -190,6 +192,32 @@ TEST_F(Win32Dpi, windowIsScaledToTheScreensDpi) {
   EXPECT_EQ(static_cast<int>(GetDpiForWindow(window_.Handle())), ScreenDpi())
       << "the process does not see the screen's dpi: it is not dpi-aware";
   ExpectLaidOutFor(window_, ScreenDpi());
+}
+
+// Before the window moves to a screen of another dpi, the system asks it for its size there, and
+// would otherwise scale the frame with the client area: the answer is the layout's client area at
+// that dpi and the frame that the system gives the window there (scaled for a per-monitor v2
+// process, else as it is at the system's dpi).
+TEST_F(Win32Dpi, windowAnswersItsExactSizeAtAnotherDpi) {
+  const HWND window = window_.Handle();
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  const auto ex_style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+  const bool frame_scales =
+      ui::win32::ProcessDpiAwareness() == ui::win32::TDpiAwareness::kPerMonitorV2;
+  for (const Expected& at : kExpected) {
+    SCOPED_TRACE(std::to_string(at.dpi) + " dpi");
+    SIZE size{};
+    EXPECT_TRUE(SendMessageW(window, WM_GETDPISCALEDSIZE, static_cast<WPARAM>(at.dpi),
+                             reinterpret_cast<LPARAM>(&size)))
+        << "the window leaves its size to the system";
+    RECT frame{0, 0, at.client.cx, at.client.cy};
+    if (frame_scales)
+      AdjustWindowRectExForDpi(&frame, style, FALSE, ex_style, static_cast<UINT>(at.dpi));
+    else
+      AdjustWindowRectEx(&frame, style, FALSE, ex_style);
+    EXPECT_EQ(size.cx, frame.right - frame.left);
+    EXPECT_EQ(size.cy, frame.bottom - frame.top);
+  }
 }
 
 TEST_F(Win32Dpi, windowIsScaledAgainOnAScreenOfAnotherDpi) {

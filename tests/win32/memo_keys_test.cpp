@@ -1,6 +1,7 @@
 // Keys typed into the memos, as the keyboard types them (SendInput), during a run and through the
-// program's own message loop: each only edits the memo. Esc in particular must not close the
-// window, as an edit that takes itself to be in a dialog makes it do.
+// program's own message loop: each only edits the memo, as a user expects of it: Enter and
+// Ctrl+Enter break the line at the caret, Esc changes nothing. Esc in particular must not close
+// the window, as an edit that takes itself to be in a dialog makes it do.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "frm_main_probe.h"
@@ -27,14 +29,15 @@ struct Key {
   const char* name;
   std::vector<WORD> held;  // pressed before the key and released after it, in reverse order
   WORD key;
+  const wchar_t* inserted;  // at the caret
   // The virtual key whose release comes last.
   WORD Last() const { return held.empty() ? key : held.front(); }
 };
 
 const Key kKeys[] = {
-    {"Esc", {}, VK_ESCAPE},
-    {"Enter", {}, VK_RETURN},
-    {"CtrlEnter", {VK_CONTROL}, VK_RETURN},
+    {"Esc", {}, VK_ESCAPE, L""},
+    {"Enter", {}, VK_RETURN, L"\r\n"},
+    {"CtrlEnter", {VK_CONTROL}, VK_RETURN, L"\r\n"},
 };
 
 void Type(const Key& key) {
@@ -55,8 +58,9 @@ void Type(const Key& key) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// Holds every worker before it reports a result until Open, so that the run is still under way
-// when the key comes. Opens by itself after kLimit, so that no worker waits for ever.
+// Holds every worker before it reports a message or a result until Open, so that the run is still
+// under way when the key comes, and no message of the run moves the memo's caret or adds to its
+// text meanwhile. Opens by itself after kLimit, so that no worker waits for ever.
 class ResultGate {
  public:
   void Open() {
@@ -77,11 +81,12 @@ class ResultGate {
   bool open_ = false;  // guarded by mutex_
 };
 
-// Notes when the loop takes the release of `key` from the queue: by then every message that the
-// key's press made has been handled. UI thread only; one at a time.
+// Notes when the loop takes the release of `key` from the queue, and the memo's text then: by then
+// every message that the key's press made has been handled (the characters that it made were
+// posted, and come before any input). UI thread only; one at a time.
 class KeyReleaseWatch {
  public:
-  KeyReleaseWatch(WORD key, ResultGate& gate) : key_(key), gate_(gate) {
+  KeyReleaseWatch(WORD key, HWND memo, ResultGate& gate) : key_(key), memo_(memo), gate_(gate) {
     current_ = this;
     hook_ = SetWindowsHookExW(WH_GETMESSAGE, &KeyReleaseWatch::OnMessage, nullptr,
                               GetCurrentThreadId());
@@ -94,6 +99,7 @@ class KeyReleaseWatch {
   KeyReleaseWatch& operator=(const KeyReleaseWatch&) = delete;
 
   bool Released() const { return released_; }
+  const std::wstring& TextAtRelease() const { return text_at_release_; }
 
  private:
   static LRESULT CALLBACK OnMessage(int code, WPARAM removed, LPARAM message) {
@@ -101,6 +107,7 @@ class KeyReleaseWatch {
     if (code == HC_ACTION && removed == PM_REMOVE && current_ && msg->message == WM_KEYUP &&
         msg->wParam == current_->key_) {
       current_->released_ = true;
+      current_->text_at_release_ = TextOf(current_->memo_);
       current_->gate_.Open();
     }
     return CallNextHookEx(nullptr, code, removed, message);
@@ -108,9 +115,11 @@ class KeyReleaseWatch {
 
   static inline KeyReleaseWatch* current_ = nullptr;
   const WORD key_;
+  const HWND memo_;
   ResultGate& gate_;
   HHOOK hook_ = nullptr;
   bool released_ = false;
+  std::wstring text_at_release_;
 };
 
 // Runs the program's message loop until the run has shown its last result, or the key has ended
@@ -130,6 +139,10 @@ class MemoKeys : public testing::TestWithParam<std::tuple<const char*, Key>> {
     TFrmMain& form = window_.Form();
     for (int i = 0; i < WorkerCount; ++i) {
       TCountThread* worker = TFrmMainProbe::Worker(form, i);
+      worker->SetOnMsg([this, handler = worker->OnMsg()](rt::String AMsg) {
+        gate_.Wait();
+        handler(std::move(AMsg));
+      });
       worker->SetOnCountAction([this, handler = worker->OnCountAction()](
                                    TCountThread* Sender, TCountAction ACountAction) {
         if (ACountAction == caCountResult)
@@ -155,11 +168,17 @@ TEST_P(MemoKeys, editOnlyTheMemo) {
   const HWND memo = std::string(memo_name) == "memMsg" ? window_.memMsg() : window_.memInfo();
   window_.Form().btnWork->Click();
   SetFocus(memo);
-  const KeyReleaseWatch watch(key.Last(), gate_);
+  // The caret after the third character, inside the first line.
+  constexpr int kCaret = 3;
+  SendMessageW(memo, EM_SETSEL, kCaret, kCaret);
+  const std::wstring before = TextOf(memo);
+  const KeyReleaseWatch watch(key.Last(), memo, gate_);
   Type(key);
 
   const int code = RunLoop();
   EXPECT_TRUE(watch.Released()) << "the key never reached the loop";
+  EXPECT_EQ(watch.TextAtRelease(), before.substr(0, kCaret) + key.inserted + before.substr(kCaret))
+      << "the key did not edit the memo as it should";
   EXPECT_NE(code, 0) << "the key closed the window";
   EXPECT_EQ(code, kRunEnded) << "the run did not end";
   EXPECT_TRUE(IsWindowVisible(window_.Handle()));

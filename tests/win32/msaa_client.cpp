@@ -62,6 +62,34 @@ LONG FocusOf(IAccessible& object) {
   return IdIn(focus);
 }
 
+std::vector<LONG> SelectionOf(IAccessible& object) {
+  VARIANT selection{};
+  const HRESULT status = object.get_accSelection(&selection);
+  std::vector<LONG> children;
+  if (selection.vt == VT_I4) {
+    children.push_back(selection.lVal);
+  } else if (selection.vt == VT_UNKNOWN) {
+    IEnumVARIANT* items = nullptr;
+    EXPECT_EQ(
+        selection.punkVal->QueryInterface(__uuidof(IEnumVARIANT), reinterpret_cast<void**>(&items)),
+        S_OK)
+        << "a selection of several that cannot be enumerated";
+    VARIANT item{};
+    while (items && items->Next(1, &item, nullptr) == S_OK) {
+      children.push_back(IdIn(item));
+      VariantClear(&item);
+    }
+    if (items)
+      items->Release();
+  } else {
+    EXPECT_EQ(selection.vt, VT_EMPTY) << "a selection of an unexpected type";
+  }
+  // Nothing selected is S_FALSE, as the interface has it.
+  EXPECT_EQ(status, children.empty() ? S_FALSE : S_OK) << "get_accSelection";
+  VariantClear(&selection);
+  return children;
+}
+
 RECT LocationOf(IAccessible& object, LONG child) {
   LONG left = 0, top = 0, width = 0, height = 0;
   object.accLocation(&left, &top, &width, &height, Child(child));

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // A screen reader's side of MSAA, as a test needs it: the object of a window's client area and
 // its answers, each call's failure read as "nothing" (an empty text, -1 for an id). The calls
@@ -29,6 +30,9 @@ LONG RoleOf(IAccessible& object, LONG child = CHILDID_SELF);
 LONG StateOf(IAccessible& object, LONG child);
 // The child that has the focus; -1 for none.
 LONG FocusOf(IAccessible& object);
+// The selected children, in the order the object gives them, however it gives them (one id, or an
+// enumerator of several); empty for none.
+std::vector<LONG> SelectionOf(IAccessible& object);
 // In screen coordinates.
 RECT LocationOf(IAccessible& object, LONG child);
 // The child at a point of the screen; CHILDID_SELF for the object itself, -1 for none.

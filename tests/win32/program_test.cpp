@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "msaa_client.h"
 
@@ -195,7 +196,8 @@ class ComApartment {
 };
 
 // Screen readers run in processes of their own and reach the grid's table through COM's proxies:
-// its cells, a sum after a run, and, once the program has ended, a failure instead of an answer.
+// its cells, its selection, a sum after a run, and, once the program has ended, a failure instead
+// of an answer.
 TEST(ProgramForScreenReaders, aReaderInAnotherProcessReadsTheTable) {
   const ComApartment apartment;
   ASSERT_TRUE(apartment.Entered());
@@ -213,6 +215,17 @@ TEST(ProgramForScreenReaders, aReaderInAnotherProcessReadsTheTable) {
   EXPECT_EQ(NameOf(*table, 2), L"Num");
   EXPECT_EQ(NameOf(*table, 3), L"Sum");
   EXPECT_EQ(RoleOf(*table, 4), ROLE_SYSTEM_ROWHEADER);
+  // A selection of several cells comes as an enumerator, which COM carries across too: a
+  // Shift+click on (2, 2) extends it from the current cell, (1, 1).
+  EXPECT_EQ(SelectionOf(*table), std::vector<LONG>{5});
+  const HWND grid = FindWindowExW(main_window, nullptr, L"CalvendraStringGrid", nullptr);
+  const RECT cell = LocationOf(*table, 9);
+  POINT point{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  ScreenToClient(grid, &point);
+  for (const UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP})
+    SendMessageTimeoutW(grid, message, MK_SHIFT, MAKELPARAM(point.x, point.y), SMTO_ABORTIFHUNG,
+                        1000, nullptr);
+  EXPECT_EQ(SelectionOf(*table), (std::vector<LONG>{5, 6, 8, 9}));
   PostMessageW(FindWindowExW(main_window, nullptr, L"Button", nullptr), BM_CLICK, 0, 0);
   ASSERT_TRUE(WaitForResults(main_window, 20)) << "the run does not end";
   const long long n = std::stoll(NameOf(*table, 5));

@@ -1,5 +1,6 @@
 #include "grid_accessible.h"
 
+#include "child_id_enum.h"
 #include "grid_on_screen.h"
 
 namespace ui::win32 {
@@ -174,7 +175,9 @@ HRESULT TGridAccessible::get_accRole(VARIANT child, VARIANT* role) {
 
 LONG TGridAccessible::CellState(TCell cell) const {
   const TGridCursor& cursor = grid_->Cursor;
-  LONG state = grid_->View.Shown(cell) ? 0 : STATE_SYSTEM_OFFSCREEN;
+  LONG state = STATE_SYSTEM_READONLY;  // no cell is edited
+  if (!grid_->View.Shown(cell))
+    state |= STATE_SYSTEM_OFFSCREEN;
   if (cell.Col == 0 || cell.Row == 0)
     return state;  // fixed cells are never current nor selected
   state |= STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE;
@@ -194,7 +197,7 @@ HRESULT TGridAccessible::get_accState(VARIANT child, VARIANT* state) {
     return S_OK;
   }
   const HWND window = grid_->Window;
-  LONG table = STATE_SYSTEM_FOCUSABLE;
+  LONG table = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_READONLY;
   if (Focused())
     table |= STATE_SYSTEM_FOCUSED;
   if (!IsWindowVisible(window))
@@ -231,11 +234,37 @@ HRESULT TGridAccessible::get_accFocus(VARIANT* child) {
   return S_OK;
 }
 
-// The selection is told cell by cell, in each cell's state.
+std::vector<LONG> TGridAccessible::SelectedChildren() const {
+  const TGridCursor& cursor = grid_->Cursor;
+  if (!cursor.HasCurrent())
+    return {};
+  const auto [top_left, bottom_right] = cursor.Selection();
+  std::vector<LONG> children;
+  for (int row = top_left.Row; row <= bottom_right.Row; ++row) {
+    for (int col = top_left.Col; col <= bottom_right.Col; ++col)
+      children.push_back(CellChildId({col, row}, grid_->View.Cols));
+  }
+  return children;
+}
+
+// The selected cells, row by row, as MSAA hands them out: nothing (VT_EMPTY) for none, the
+// child's id for one, an enumerator of the ids for several. Whether the grid has the focus does
+// not matter: its selection stays while another control has it, as the cells' states say.
 HRESULT TGridAccessible::get_accSelection(VARIANT* children) {
   if (!Cleared(children))
     return E_POINTER;
-  return grid_ ? DISP_E_MEMBERNOTFOUND : CO_E_OBJNOTCONNECTED;
+  if (!grid_)
+    return CO_E_OBJNOTCONNECTED;
+  std::vector<LONG> selected = SelectedChildren();
+  if (selected.empty())
+    return S_FALSE;
+  if (selected.size() == 1) {
+    SetChildId(*children, selected.front());
+    return S_OK;
+  }
+  children->vt = VT_UNKNOWN;
+  children->punkVal = TChildIdEnum::Create(std::move(selected));
+  return S_OK;
 }
 
 HRESULT TGridAccessible::get_accDefaultAction(VARIANT child, BSTR* action) {
@@ -246,8 +275,9 @@ HRESULT TGridAccessible::accSelect(LONG, VARIANT child) {
   return NotOffered(child);
 }
 
-// In screen coordinates: the table is its whole window, a cell the rectangle it is painted in.
-// A cell scrolled out of sight is nowhere.
+// In screen coordinates: the table is the client area, where the cells are painted (the border
+// and the scroll bars are the window's, which the system describes), a cell the rectangle it is
+// painted in. A cell scrolled out of sight is nowhere.
 HRESULT TGridAccessible::accLocation(LONG* left, LONG* top, LONG* width, LONG* height,
                                      VARIANT child) {
   if (!Cleared(left) || !Cleared(top) || !Cleared(width) || !Cleared(height))
@@ -255,7 +285,7 @@ HRESULT TGridAccessible::accLocation(LONG* left, LONG* top, LONG* width, LONG* h
   std::optional<TCell> cell;
   if (const HRESULT status = Resolve(child, cell); FAILED(status))
     return status;
-  const std::optional<RECT> place = cell ? CellOnScreen(*grid_, *cell) : GridOnScreen(*grid_);
+  const std::optional<RECT> place = cell ? CellOnScreen(*grid_, *cell) : TableOnScreen(*grid_);
   if (!place)
     return S_FALSE;
   const RECT& rect = *place;
@@ -319,14 +349,14 @@ HRESULT TGridAccessible::accNavigate(LONG direction, VARIANT start, VARIANT* end
   return S_OK;
 }
 
-// A point on a cell names the cell; elsewhere in the window (a grid line below the last row, the
-// border, a scroll bar) the table.
+// A point on a cell names the cell; elsewhere in the client area (a grid line, the space below the
+// last row) the table. The border and the scroll bars are outside it: nothing.
 HRESULT TGridAccessible::accHitTest(LONG x, LONG y, VARIANT* child) {
   if (!Cleared(child))
     return E_POINTER;
   if (!grid_)
     return CO_E_OBJNOTCONNECTED;
-  const auto hit = GridHitAt(*grid_, {x, y});
+  const auto hit = GridHitAt(*grid_, {x, y}, TableOnScreen(*grid_));
   if (!hit)
     return S_FALSE;
   SetChildId(*child, hit->Cell ? CellChildId(*hit->Cell, grid_->View.Cols) : CHILDID_SELF);

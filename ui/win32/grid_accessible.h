@@ -29,7 +29,9 @@ LONG CellChildId(TCell cell, int cols);
 // A grid as screen readers see it through MSAA (the grid's answer to WM_GETOBJECT for its client
 // area): a table whose children are its cells, each a simple element with its text as its name,
 // a header role in the fixed row and column, its place on the screen, and the focus and the
-// selection in its state. Nothing can be changed through it: a reader only reads.
+// selection in its state; the table also answers which cells are selected. The table and its
+// cells are read-only, as the user edits no cell, and nothing can be changed through it either:
+// a reader only reads.
 //
 // Threads: the UI thread only, like the grid. A reader in another process calls through COM, and
 // as the UI thread is a single-threaded apartment, COM hands each call to the UI thread's message
@@ -101,6 +103,8 @@ class TGridAccessible final : public IAccessible {
   HRESULT NotOffered(const VARIANT& child) const;
   LONG ChildCount() const { return grid_->View.Cols * grid_->View.Rows; }
   LONG CellState(TCell cell) const;
+  // The ids of the selected cells, row by row.
+  std::vector<LONG> SelectedChildren() const;
   std::optional<TCell> CellBeside(TCell cell, LONG direction) const;
   bool Focused() const { return GetFocus() == grid_->Window; }
 

@@ -261,7 +261,7 @@ HRESULT TGridAutomation::ElementProviderFromPoint(double x, double y,
   if (const HRESULT status = BeginCall(element, host_.has_value()); FAILED(status))
     return status;
   const POINT point{static_cast<LONG>(x), static_cast<LONG>(y)};
-  const auto hit = GridHitAt(host_->Contents, point);
+  const auto hit = GridHitAt(host_->Contents, point, GridOnScreen(host_->Contents));
   if (!hit)
     return S_OK;
   if (hit->Cell)

@@ -18,12 +18,18 @@ void TGridCursor::Resize(int cols, int rows) {
   far_corner_ = Clamp(far_corner_);
 }
 
+TCellRange TGridCursor::Selection() const {
+  const auto [left, right] = std::minmax(current_.Col, far_corner_.Col);
+  const auto [top, bottom] = std::minmax(current_.Row, far_corner_.Row);
+  return {{left, top}, {right, bottom}};
+}
+
 bool TGridCursor::IsSelected(TCell cell) const {
   if (!has_current_)
     return false;
-  const auto [left, right] = std::minmax(current_.Col, far_corner_.Col);
-  const auto [top, bottom] = std::minmax(current_.Row, far_corner_.Row);
-  return cell.Col >= left && cell.Col <= right && cell.Row >= top && cell.Row <= bottom;
+  const auto [top_left, bottom_right] = Selection();
+  return cell.Col >= top_left.Col && cell.Col <= bottom_right.Col && cell.Row >= top_left.Row &&
+         cell.Row <= bottom_right.Row;
 }
 
 void TGridCursor::MoveTo(TCell cell, bool extend) {

@@ -9,6 +9,12 @@ struct TCell {
   bool operator==(const TCell&) const = default;
 };
 
+// A rectangle of cells, both corners included.
+struct TCellRange {
+  TCell TopLeft;
+  TCell BottomRight;
+};
+
 // The current cell and the selected range of a grid whose first row and first column are fixed:
 // both stay among the other cells, the normal ones. The selection is the rectangle between the
 // current cell and its far corner, which moves when the selection is extended; without a normal
@@ -23,6 +29,9 @@ class TGridCursor {
   TCell Current() const { return current_; }
   // The corner that moves: the current cell, unless the selection has been extended.
   TCell FarCorner() const { return far_corner_; }
+  // The rectangle between the current cell and the far corner; only while there is a current
+  // cell.
+  TCellRange Selection() const;
   bool IsSelected(TCell cell) const;
 
   // Makes the normal cell nearest to `cell` current and the only one selected, or, with

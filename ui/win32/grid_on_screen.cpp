@@ -8,6 +8,13 @@ RECT GridOnScreen(const TGridContents& grid) {
   return rect;
 }
 
+RECT TableOnScreen(const TGridContents& grid) {
+  RECT rect{};
+  GetClientRect(grid.Window, &rect);
+  MapWindowPoints(grid.Window, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
 std::optional<RECT> CellOnScreen(const TGridContents& grid, TCell cell) {
   if (!grid.View.Shown(cell))
     return std::nullopt;
@@ -17,9 +24,8 @@ std::optional<RECT> CellOnScreen(const TGridContents& grid, TCell cell) {
   return rect;
 }
 
-std::optional<TGridHit> GridHitAt(const TGridContents& grid, POINT point) {
-  const RECT bounds = GridOnScreen(grid);
-  if (!PtInRect(&bounds, point))
+std::optional<TGridHit> GridHitAt(const TGridContents& grid, POINT point, const RECT& area) {
+  if (!PtInRect(&area, point))
     return std::nullopt;
   ScreenToClient(grid.Window, &point);
   return TGridHit{grid.View.CellAt(point.x, point.y)};

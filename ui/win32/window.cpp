@@ -1,9 +1,13 @@
 #include "window.h"
 
+// After windows.h, which it needs.
+#include <commctrl.h>
+
 #include <system_error>
 #include <utility>
 
 #include "guarded.h"
+#include "system_function.h"
 #include "text.h"
 #include "work_area.h"
 
@@ -35,12 +39,21 @@ HFONT NewFont(const std::wstring& name, int height) {
                      DEFAULT_PITCH | FF_DONTCARE, name.c_str());
 }
 
-// The application's icon in the size of two system metrics at `dpi`: the icon group holds several
-// sizes, and the nearest is scaled to fit.
+// The application's icon in the size of two system metrics at `dpi`. The icon group holds several
+// sizes; where none is the size asked for (40 pixels at 120 dpi, 56 at 168), the next larger one
+// is scaled down, which stays sharp, where LoadImage would stretch the nearest, often a smaller
+// one. That call is in the common controls of version 6, which the manifest asks for; without
+// them, LoadImage it is.
 HICON LoadAppIcon(int width_metric, int height_metric, int dpi) {
-  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
-                                       SystemMetric(width_metric, dpi),
-                                       SystemMetric(height_metric, dpi), 0));
+  static const auto load_scaled_down = SystemFunction<decltype(&LoadIconWithScaleDown)>(
+      GetModuleHandleW(L"comctl32.dll"), "LoadIconWithScaleDown");
+  const HINSTANCE program = GetModuleHandleW(nullptr);
+  const int width = SystemMetric(width_metric, dpi);
+  const int height = SystemMetric(height_metric, dpi);
+  HICON icon = nullptr;
+  if (load_scaled_down && SUCCEEDED(load_scaled_down(program, L"MAINICON", width, height, &icon)))
+    return icon;
+  return static_cast<HICON>(LoadImageW(program, L"MAINICON", IMAGE_ICON, width, height, 0));
 }
 
 // The state in which the main window first opens: maximised or minimised without activation when
@@ -58,13 +71,14 @@ int StartUpShowState() {
 }  // namespace
 
 TWin32Window::TWin32Window(const TFormLayout& layout)
-    : font_name_(ToWide(layout.Font.Name)), font_height_(layout.Font.Height) {
+    : layout_client_{layout.ClientWidth, layout.ClientHeight},
+      font_name_(ToWide(layout.Font.Name)),
+      font_height_(layout.Font.Height) {
   const ATOM window_class = FormClass(&TWin32Window::WindowProc);
   if (!window_class)
     ThrowLastError("cannot register the window class");
   constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  const SIZE client{layout.ClientWidth, layout.ClientHeight};
-  SIZE size = WindowSizeFor(client, kStyle, 0, kLayoutDpi);
+  SIZE size = WindowSizeFor(layout_client_, kStyle, 0, kLayoutDpi);
   // No owner: the window has a taskbar button of its own.
   CreateWindowExW(0, MAKEINTATOM(window_class), ToWide(layout.Caption).c_str(), kStyle,
                   CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr,
@@ -73,8 +87,7 @@ TWin32Window::TWin32Window(const TFormLayout& layout)
     ThrowLastError("cannot create the window");
   // Only now is the screen known, and with it the dpi; the controls are made after this.
   ScaleTo(WindowDpi(hwnd_));
-  size =
-      WindowSizeFor({scale_.Scaled(client.cx), scale_.Scaled(client.cy)}, kStyle, 0, scale_.Dpi());
+  size = SizeAt(scale_.Dpi());
   // The system chose the place for the unscaled size: at a high dpi on a small screen the scaled
   // window could reach past the work area, under the taskbar or off the screen, so it is moved
   // back inside, at its full size, since the layout does not shrink.
@@ -175,11 +188,23 @@ LRESULT TWin32Window::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case DM_GETDEFID:
       return DefaultButtonId();
+    case WM_GETDPISCALEDSIZE:
+      // The system would scale the frame with the client area, but the frame does not scale in
+      // proportion (a caption's height is not), and the client area would come out off its size.
+      *reinterpret_cast<SIZE*>(lparam) = SizeAt(static_cast<int>(wparam));
+      return TRUE;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
   }
   return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+SIZE TWin32Window::SizeAt(int dpi) const {
+  const TDpiScale scale(dpi);
+  return WindowSizeFor({scale.Scaled(layout_client_.cx), scale.Scaled(layout_client_.cy)},
+                       static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
+                       static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi);
 }
 
 // The font and the icons at `dpi`: a new font for the controls to take, and new icons in place

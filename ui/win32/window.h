@@ -60,6 +60,8 @@ class TWin32Window final : public TWindow {
   void FocusControl();
   LRESULT DefaultButtonId() const;
   void ScaleTo(int dpi);
+  // The window's size when its client area has the layout's size at `dpi`.
+  SIZE SizeAt(int dpi) const;
   void OnDpiChanged(int dpi, const RECT& suggested);
 
   struct TFontFree {
@@ -73,6 +75,7 @@ class TWin32Window final : public TWindow {
   // Gives the window `icon` and frees the one it had, which the window no longer shows.
   void SetIcon(WPARAM which, TIconPtr icon, TIconPtr& held);
 
+  SIZE layout_client_;  // at 96 dpi
   std::wstring font_name_;
   int font_height_;  // at 96 dpi
   TDpiScale scale_;

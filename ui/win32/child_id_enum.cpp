@@ -1,0 +1,70 @@
+#include "child_id_enum.h"
+
+#include <algorithm>
+
+namespace ui::win32 {
+
+IEnumVARIANT* TChildIdEnum::Create(std::vector<LONG> ids) {
+  return new TChildIdEnum(std::make_shared<const std::vector<LONG>>(std::move(ids)), 0);
+}
+
+HRESULT TChildIdEnum::QueryInterface(REFIID id, void** object) {
+  if (!object)
+    return E_POINTER;
+  if (id == __uuidof(IUnknown) || id == __uuidof(IEnumVARIANT)) {
+    *object = static_cast<IEnumVARIANT*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG TChildIdEnum::AddRef() {
+  return ++references_;
+}
+
+ULONG TChildIdEnum::Release() {
+  const ULONG left = --references_;
+  if (left == 0)
+    delete this;  // Create's and Clone's counterpart
+  return left;
+}
+
+// Fewer than `count` ids are left: all of them, and S_FALSE to say so.
+HRESULT TChildIdEnum::Next(ULONG count, VARIANT* items, ULONG* fetched) {
+  if (fetched)
+    *fetched = 0;
+  if (!items)
+    return E_POINTER;
+  const auto taken = static_cast<ULONG>(std::min<std::size_t>(count, Left()));
+  for (ULONG i = 0; i < taken; ++i) {
+    VariantInit(&items[i]);
+    items[i].vt = VT_I4;
+    items[i].lVal = (*ids_)[position_++];
+  }
+  if (fetched)
+    *fetched = taken;
+  return taken == count ? S_OK : S_FALSE;
+}
+
+HRESULT TChildIdEnum::Skip(ULONG count) {
+  const std::size_t skipped = std::min<std::size_t>(count, Left());
+  position_ += skipped;
+  return skipped == count ? S_OK : S_FALSE;
+}
+
+HRESULT TChildIdEnum::Reset() {
+  position_ = 0;
+  return S_OK;
+}
+
+// The copy goes on from where this one stands, independently of it.
+HRESULT TChildIdEnum::Clone(IEnumVARIANT** copy) {
+  if (!copy)
+    return E_POINTER;
+  *copy = new TChildIdEnum(ids_, position_);
+  return S_OK;
+}
+
+}  // namespace ui::win32
