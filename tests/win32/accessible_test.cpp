@@ -527,15 +527,7 @@ TEST_F(Win32Accessibility, systemControlsGiveTheirTexts) {
 // A reader may hold the table longer than the grid lives, whichever goes first, the grid's window
 // or the grid: it is then told that the table is gone, and nothing of the grid is read.
 TEST_F(Win32Accessibility, tableIsDisconnectedOnceTheGridIsGone) {
-  const struct {
-    const char* what;
-    void (*end)(std::unique_ptr<NativeWindow>& window);
-  } ends[] = {
-      {"the window freed", [](std::unique_ptr<NativeWindow>& window) { window.reset(); }},
-      {"the grid's window destroyed",
-       [](std::unique_ptr<NativeWindow>& window) { DestroyWindow(window->sgNums()); }},
-  };
-  for (const auto& end : ends) {
+  for (const GridEnd& end : kGridEnds) {
     SCOPED_TRACE(end.what);
     if (!window_)
       window_ = std::make_unique<NativeWindow>();

@@ -418,15 +418,7 @@ TEST_F(Win32Automation, eachResultIsToldAsItsCellsNewValue) {
 // A client may hold the grid and its cells longer than the grid lives, whichever goes first, the
 // grid's window or the grid: every call then fails, reads nothing, and nothing is left behind.
 TEST_F(Win32Automation, providersAreDisconnectedOnceTheGridIsGone) {
-  const struct {
-    const char* what;
-    void (*end)(std::unique_ptr<NativeWindow>& window);
-  } ends[] = {
-      {"the window freed", [](std::unique_ptr<NativeWindow>& window) { window.reset(); }},
-      {"the grid's window destroyed",
-       [](std::unique_ptr<NativeWindow>& window) { DestroyWindow(window->sgNums()); }},
-  };
-  for (const auto& end : ends) {
+  for (const GridEnd& end : kGridEnds) {
     SCOPED_TRACE(end.what);
     if (!window_)
       window_ = std::make_unique<NativeWindow>();

@@ -16,6 +16,7 @@
 #include "frm_main_probe.h"
 #include "native_window.h"
 #include "ui/toolkit.h"
+#include "ui/win32/typed_keys.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ struct Key {
   std::vector<WORD> held;  // pressed before the key and released after it, in reverse order
   WORD key;
   const wchar_t* inserted;  // at the caret
-  // The virtual key whose release comes last.
-  WORD Last() const { return held.empty() ? key : held.front(); }
 };
 
 const Key kKeys[] = {
@@ -40,22 +39,11 @@ const Key kKeys[] = {
     {"CtrlEnter", {VK_CONTROL}, VK_RETURN, L"\r\n"},
 };
 
-void Type(const Key& key) {
-  std::vector<INPUT> inputs;
-  const auto add = [&inputs](WORD virtual_key, DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = virtual_key;
-    input.ki.dwFlags = flags;
-    inputs.push_back(input);
-  };
-  for (const WORD held : key.held)
-    add(held, 0);
-  add(key.key, 0);
-  add(key.key, KEYEVENTF_KEYUP);
-  for (auto held = key.held.rbegin(); held != key.held.rend(); ++held)
-    add(*held, KEYEVENTF_KEYUP);
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+// The modifiers first: they are released last.
+std::vector<WORD> KeysOf(const Key& key) {
+  std::vector<WORD> keys = key.held;
+  keys.push_back(key.key);
+  return keys;
 }
 
 // Holds every worker before it reports a message or a result until Open, so that the run is still
@@ -79,47 +67,6 @@ class ResultGate {
   std::mutex mutex_;
   std::condition_variable opened_;
   bool open_ = false;  // guarded by mutex_
-};
-
-// Notes when the loop takes the release of `key` from the queue, and the memo's text then: by then
-// every message that the key's press made has been handled (the characters that it made were
-// posted, and come before any input). UI thread only; one at a time.
-class KeyReleaseWatch {
- public:
-  KeyReleaseWatch(WORD key, HWND memo, ResultGate& gate) : key_(key), memo_(memo), gate_(gate) {
-    current_ = this;
-    hook_ = SetWindowsHookExW(WH_GETMESSAGE, &KeyReleaseWatch::OnMessage, nullptr,
-                              GetCurrentThreadId());
-  }
-  ~KeyReleaseWatch() {
-    UnhookWindowsHookEx(hook_);
-    current_ = nullptr;
-  }
-  KeyReleaseWatch(const KeyReleaseWatch&) = delete;
-  KeyReleaseWatch& operator=(const KeyReleaseWatch&) = delete;
-
-  bool Released() const { return released_; }
-  const std::wstring& TextAtRelease() const { return text_at_release_; }
-
- private:
-  static LRESULT CALLBACK OnMessage(int code, WPARAM removed, LPARAM message) {
-    const auto* msg = reinterpret_cast<const MSG*>(message);
-    if (code == HC_ACTION && removed == PM_REMOVE && current_ && msg->message == WM_KEYUP &&
-        msg->wParam == current_->key_) {
-      current_->released_ = true;
-      current_->text_at_release_ = TextOf(current_->memo_);
-      current_->gate_.Open();
-    }
-    return CallNextHookEx(nullptr, code, removed, message);
-  }
-
-  static inline KeyReleaseWatch* current_ = nullptr;
-  const WORD key_;
-  const HWND memo_;
-  ResultGate& gate_;
-  HHOOK hook_ = nullptr;
-  bool released_ = false;
-  std::wstring text_at_release_;
 };
 
 // Runs the program's message loop until the run has shown its last result, or the key has ended
@@ -172,12 +119,18 @@ TEST_P(MemoKeys, editOnlyTheMemo) {
   constexpr int kCaret = 3;
   SendMessageW(memo, EM_SETSEL, kCaret, kCaret);
   const std::wstring before = TextOf(memo);
-  const KeyReleaseWatch watch(key.Last(), memo, gate_);
-  Type(key);
+  // The text once every message that the key's press made has been handled; the workers go on.
+  std::wstring text_at_release;
+  const std::vector<WORD> keys = KeysOf(key);
+  const ui::win32::TKeyReleaseWatch watch(keys.front(), [&] {
+    text_at_release = TextOf(memo);
+    gate_.Open();
+  });
+  ui::win32::TypeKeys(keys);
 
   const int code = RunLoop();
   EXPECT_TRUE(watch.Released()) << "the key never reached the loop";
-  EXPECT_EQ(watch.TextAtRelease(), before.substr(0, kCaret) + key.inserted + before.substr(kCaret))
+  EXPECT_EQ(text_at_release, before.substr(0, kCaret) + key.inserted + before.substr(kCaret))
       << "the key did not edit the memo as it should";
   EXPECT_NE(code, 0) << "the key closed the window";
   EXPECT_EQ(code, kRunEnded) << "the run did not end";

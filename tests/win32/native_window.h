@@ -42,6 +42,18 @@ class NativeWindow {
   HWND button_ = nullptr;
 };
 
+// The two ways in which a grid goes while a screen reader may still hold what it answered: the
+// whole window freed, or only the grid's system window destroyed (the grid itself lives on).
+struct GridEnd {
+  const char* what;
+  void (*end)(std::unique_ptr<NativeWindow>& window);
+};
+inline const GridEnd kGridEnds[] = {
+    {"the window freed", [](std::unique_ptr<NativeWindow>& window) { window.reset(); }},
+    {"the grid's window destroyed",
+     [](std::unique_ptr<NativeWindow>& window) { DestroyWindow(window->sgNums()); }},
+};
+
 // A window's place and size in its parent's client area, from the system's own record.
 ui::TBounds PlaceInParent(HWND window);
 

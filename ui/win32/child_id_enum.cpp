@@ -8,29 +8,6 @@ IEnumVARIANT* TChildIdEnum::Create(std::vector<LONG> ids) {
   return new TChildIdEnum(std::make_shared<const std::vector<LONG>>(std::move(ids)), 0);
 }
 
-HRESULT TChildIdEnum::QueryInterface(REFIID id, void** object) {
-  if (!object)
-    return E_POINTER;
-  if (id == __uuidof(IUnknown) || id == __uuidof(IEnumVARIANT)) {
-    *object = static_cast<IEnumVARIANT*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG TChildIdEnum::AddRef() {
-  return ++references_;
-}
-
-ULONG TChildIdEnum::Release() {
-  const ULONG left = --references_;
-  if (left == 0)
-    delete this;  // Create's and Clone's counterpart
-  return left;
-}
-
 // Fewer than `count` ids are left: all of them, and S_FALSE to say so.
 HRESULT TChildIdEnum::Next(ULONG count, VARIANT* items, ULONG* fetched) {
   if (fetched)

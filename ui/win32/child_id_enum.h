@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "com_object.h"
+
 namespace ui::win32 {
 
 // Several children of an MSAA object, as get_accSelection hands them to a reader: an
@@ -17,15 +19,10 @@ namespace ui::win32 {
 // Threads: made on the UI thread and, like the object that made it, called there (COM hands a
 // reader's calls from another apartment to the UI thread), so the reference count is a plain
 // number.
-class TChildIdEnum final : public IEnumVARIANT {
+class TChildIdEnum final : public TComObject<IEnumVARIANT> {
  public:
   // A new enumerator at the first id, with one reference, the caller's.
   static IEnumVARIANT* Create(std::vector<LONG> ids);
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   // IEnumVARIANT
   HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* items, ULONG* fetched) override;
@@ -36,11 +33,13 @@ class TChildIdEnum final : public IEnumVARIANT {
  private:
   TChildIdEnum(std::shared_ptr<const std::vector<LONG>> ids, std::size_t position)
       : ids_(std::move(ids)), position_(position) {}
-  ~TChildIdEnum() = default;
+  ~TChildIdEnum() override = default;
 
+  void* Find(REFIID id) override {
+    return id == __uuidof(IEnumVARIANT) ? static_cast<IEnumVARIANT*>(this) : nullptr;
+  }
   std::size_t Left() const { return ids_->size() - position_; }
 
-  ULONG references_ = 1;
   std::shared_ptr<const std::vector<LONG>> ids_;
   std::size_t position_;  // of the next id that Next hands out
 };

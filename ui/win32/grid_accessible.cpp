@@ -40,27 +40,10 @@ TGridAccessible::TPtr TGridAccessible::Create(const TGridContents& grid) {
   return TPtr(new TGridAccessible(grid));
 }
 
-HRESULT TGridAccessible::QueryInterface(REFIID id, void** object) {
-  if (!object)
-    return E_POINTER;
-  if (id == __uuidof(IUnknown) || id == __uuidof(IDispatch) || id == __uuidof(IAccessible)) {
-    *object = static_cast<IAccessible*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG TGridAccessible::AddRef() {
-  return ++references_;
-}
-
-ULONG TGridAccessible::Release() {
-  const ULONG left = --references_;
-  if (left == 0)
-    delete this;  // Create's counterpart: the last reference frees what Create made
-  return left;
+void* TGridAccessible::Find(REFIID id) {
+  if (id == __uuidof(IDispatch) || id == __uuidof(IAccessible))
+    return static_cast<IAccessible*>(this);
+  return nullptr;
 }
 
 HRESULT TGridAccessible::GetTypeInfoCount(UINT* count) {

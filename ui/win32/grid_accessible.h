@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "com_object.h"
 #include "grid_cursor.h"
 #include "grid_view.h"
 #include "runtime/conversions.h"
@@ -41,7 +42,7 @@ LONG CellChildId(TCell cell, int cols);
 // holds it through a TGridAccessiblePtr, which cuts the object's link to the grid when the grid
 // lets go of it (when its window is destroyed, or the grid itself); from then on every call
 // answers CO_E_OBJNOTCONNECTED and reads nothing.
-class TGridAccessible final : public IAccessible {
+class TGridAccessible final : public TComObject<IAccessible> {
  public:
   struct TDisconnect {
     void operator()(TGridAccessible* object) const;
@@ -50,11 +51,6 @@ class TGridAccessible final : public IAccessible {
 
   // A new object with one reference, the grid's.
   static TPtr Create(const TGridContents& grid);
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   // IDispatch: not offered (E_NOTIMPL); readers call the IAccessible methods directly.
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
@@ -91,7 +87,9 @@ class TGridAccessible final : public IAccessible {
 
  private:
   explicit TGridAccessible(const TGridContents& grid) : grid_(grid) {}
-  ~TGridAccessible() = default;
+  ~TGridAccessible() override = default;
+
+  void* Find(REFIID id) override;
 
   // What `child` names, if the object is still connected and `child` is the table (nullopt in
   // `cell`) or one of its cells; otherwise the failure to answer with.
@@ -108,7 +106,6 @@ class TGridAccessible final : public IAccessible {
   std::optional<TCell> CellBeside(TCell cell, LONG direction) const;
   bool Focused() const { return GetFocus() == grid_->Window; }
 
-  ULONG references_ = 1;
   std::optional<TGridContents> grid_;  // empty once the grid has let go
 };
 

@@ -16,6 +16,7 @@
 #include "runtime/ui_calls.h"
 #include "tests/support/toolkit_driver.h"
 #include "text.h"
+#include "typed_keys.h"
 #include "ui/toolkit.h"
 #include "ui_thread_setup.h"
 
@@ -123,58 +124,6 @@ std::vector<WORD> VirtualKeys(TKey key) {
   return {};
 }
 
-// Presses the keys in order and releases them in reverse order, through the system's input
-// queue, as a keyboard does.
-void Type(const std::vector<WORD>& keys) {
-  std::vector<INPUT> inputs;
-  const auto add = [&inputs](WORD key, DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = flags;
-    inputs.push_back(input);
-  };
-  for (const WORD key : keys)
-    add(key, 0);
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key)
-    add(*key, KEYEVENTF_KEYUP);
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// Notes when a loop of this thread takes the release of `key` from the queue, which it then
-// dispatches: the messages that the key's press made (a character, a command) come before it.
-// One at a time.
-class TKeyReleaseWatch {
- public:
-  explicit TKeyReleaseWatch(WORD key) : key_(key) {
-    current_ = this;
-    hook_ = SetWindowsHookExW(WH_GETMESSAGE, &TKeyReleaseWatch::OnMessage, nullptr,
-                              GetCurrentThreadId());
-  }
-  ~TKeyReleaseWatch() {
-    UnhookWindowsHookEx(hook_);
-    current_ = nullptr;
-  }
-  TKeyReleaseWatch(const TKeyReleaseWatch&) = delete;
-  TKeyReleaseWatch& operator=(const TKeyReleaseWatch&) = delete;
-
-  bool Released() const { return released_; }
-
- private:
-  static LRESULT CALLBACK OnMessage(int code, WPARAM removed, LPARAM message) {
-    const auto* msg = reinterpret_cast<const MSG*>(message);
-    if (code == HC_ACTION && removed == PM_REMOVE && current_ &&
-        (msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) && msg->wParam == current_->key_)
-      current_->released_ = true;
-    return CallNextHookEx(nullptr, code, removed, message);
-  }
-
-  static inline TKeyReleaseWatch* current_ = nullptr;
-  const WORD key_;
-  HHOOK hook_ = nullptr;
-  bool released_ = false;
-};
-
 // Takes one waiting message, if there is one, and handles it as the program's loop does. The quit
 // message, which closing the window posts, is for the program's own loop and is dropped here.
 bool DispatchOne() {
@@ -225,8 +174,8 @@ void PumpFor(std::chrono::milliseconds time) {
 // Done once the loop has dispatched the release of the key pressed first.
 bool PressKey(TKey key, std::chrono::milliseconds timeout) {
   const std::vector<WORD> keys = VirtualKeys(key);
-  const TKeyReleaseWatch watch(keys.front());
-  Type(keys);
+  const ui::win32::TKeyReleaseWatch watch(keys.front());
+  ui::win32::TypeKeys(keys);
   return PumpUntil([&watch] { return watch.Released(); }, timeout);
 }
 
