@@ -333,6 +333,11 @@ export class Page {
 
   // Writes a PNG of the viewport, or of the element that selector finds, to path.
   async screenshot(path, { selector } = {}) {
+    writeFileSync(path, await this.capture({ selector }));
+  }
+
+  // A PNG of the viewport, or of the element that selector finds, in device pixels.
+  async capture({ selector } = {}) {
     const params = { format: 'png' };
     if (selector) {
       const box = await this.evaluate(`(() => {
@@ -342,7 +347,7 @@ export class Page {
       params.clip = { ...box, scale: 1 };
     }
     const { data } = await this.send('Page.captureScreenshot', params);
-    writeFileSync(path, Buffer.from(data, 'base64'));
+    return Buffer.from(data, 'base64');
   }
 
   #nextEvent(wanted, timeoutMs, what) {

@@ -7,76 +7,16 @@
 // Every protocol command has a deadline and every wait a bound (cdp.mjs); CTest bounds the whole.
 
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { Browser } from './cdp.mjs';
-import { pageAddress } from './serve.mjs';
+import {
+  btnWork, closeBox, done, focusedName, lblProcess, memInfo, memMsg, runTimeoutMs, sgNums, taskCount,
+  useProgram, waitForLabel, window,
+} from './program.mjs';
 
-const page = process.argv[2];
-if (!page) {
-  console.error('usage: e2e.mjs <the program\'s page: a URL or its HTML file>');
-  process.exit(2);
-}
-
-const runTimeoutMs = 60_000;  // a run takes about five seconds
 const endTimeoutMs = 30_000;
-const taskCount = 20;
-const done = `共:${taskCount},已完成:${taskCount}`;
-
-// The controls, found as a screen reader finds them.
-const window = 'section.window';
-const memMsg = 'textarea[aria-label="memMsg"]';
-const memInfo = 'textarea[aria-label="memInfo"]';
-const sgNums = 'table[role="grid"][aria-label="sgNums"]';
-const btnWork = `${window} .client button`;
-const lblProcess = `${window} [role="status"]`;
-const closeBox = `${window} button[aria-label="Close"]`;
-
-let browser;
-let url;
-let stopServing;
-const consoles = [];  // every page's console, as it went
-
-// node:test sets a failing exit code once every test has run: then the pages' consoles and the
-// last DevTools exchange say whether the program or the browser failed.
-process.on('exit', (code) => {
-  if (code === 0 || !browser) return;
-  for (const [index, lines] of consoles.entries()) {
-    process.stderr.write(`e2e: the console of page ${index + 1}:\n${lines.join('\n')}\n`);
-  }
-  process.stderr.write(`e2e: the last DevTools exchange:\n${browser.lastExchange()}\n`);
-});
-
-before(async () => {
-  ({ url, stop: stopServing } = await pageAddress(page));
-  browser = await Browser.launch();
-});
-
-after(async () => {
-  await browser?.close();
-  stopServing?.();
-});
-
-// A fresh page with the program's window shown, its console kept for the failure messages.
-async function openProgram() {
-  const tab = await browser.newPage();
-  const console = [];
-  tab.onConsole((type, text) => console.push(`${type}: ${text}`));
-  tab.console = console;
-  consoles.push(console);
-  await tab.open(url);
-  assert.equal(await tab.evaluate('globalThis.crossOriginIsolated'), true,
-    'the page is not cross-origin isolated: its threads could not start');
-  await tab.waitFor(`document.querySelector('${window}')?.checkVisibility()`,
-    { what: 'the window to show' });
-  return tab;
-}
-
-// The accessible name of the focused element: a control's name, or a button's caption.
-const focusedName = `(() => {
-  const element = document.activeElement;
-  return element?.getAttribute('aria-label') ?? element?.textContent ?? null;
-})()`;
+const program = useProgram(process.argv[2]);
+const openProgram = () => program.open();
 
 const valueOf = (tab, selector) => tab.evaluate(`document.querySelector('${selector}').value`);
 const textOf = (tab, selector) => tab.evaluate(`document.querySelector('${selector}').textContent`);
@@ -84,11 +24,6 @@ const textOf = (tab, selector) => tab.evaluate(`document.querySelector('${select
 // The grid's cells as text, row by row, the header row first.
 const readGrid = (tab) => tab.evaluate(`[...document.querySelector('${sgNums}').rows]
   .map((row) => [...row.cells].map((cell) => cell.textContent))`);
-
-async function waitForLabel(tab, text, timeoutMs) {
-  await tab.waitFor(`document.querySelector('${lblProcess}').textContent === ${JSON.stringify(text)}`,
-    { timeoutMs, what: `the label to read ${text}` });
-}
 
 async function closeAndExpectExitCode0(tab) {
   await tab.click(closeBox);

@@ -178,7 +178,8 @@ var calvendraPage = (() => {
     onKey(event) {
       if (!this.current) return;
       const [col, row] = this.current;
-      const page = Math.max(1, Math.floor(this.table.parentElement.clientHeight / 24) - 1);
+      const rowHeight = this.table.rows[0].offsetHeight;
+      const page = Math.max(1, Math.floor(this.table.parentElement.clientHeight / rowHeight) - 1);
       const moves = {
         ArrowLeft: [col - 1, row], ArrowRight: [col + 1, row],
         ArrowUp: [col, row - 1], ArrowDown: [col, row + 1],

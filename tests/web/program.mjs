@@ -1,0 +1,94 @@
+// What the tests of the program's page share: the controls, found as a screen reader finds them,
+// and one browser and server for a whole test file, whose pages each show the program's window.
+//
+//   const program = useProgram(process.argv[2]);   // registers node:test's before and after
+//   test('...', async () => { const tab = await program.open(); ... });
+
+import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
+
+import { Browser } from './cdp.mjs';
+import { pageAddress } from './serve.mjs';
+
+export const runTimeoutMs = 60_000;  // a run takes about five seconds
+export const taskCount = 20;
+export const done = `共:${taskCount},已完成:${taskCount}`;
+
+export const window = 'section.window';
+export const memMsg = 'textarea[aria-label="memMsg"]';
+export const memInfo = 'textarea[aria-label="memInfo"]';
+export const sgNums = 'table[role="grid"][aria-label="sgNums"]';
+export const btnWork = `${window} .client button`;
+export const lblProcess = `${window} .label`;
+export const closeBox = `${window} button[aria-label="Close"]`;
+
+// The accessible name of the focused element: a control's name, or a button's caption.
+export const focusedName = `(() => {
+  const element = document.activeElement;
+  return element?.getAttribute('aria-label') ?? element?.textContent ?? null;
+})()`;
+
+export function useProgram(page) {
+  if (!page) {
+    console.error('usage: <test>.mjs <the program\'s page: a URL or its HTML file>');
+    process.exit(2);
+  }
+  let browser;
+  let url;
+  let stopServing;
+  const consoles = [];  // every page's console, as it went
+
+  // node:test sets a failing exit code once every test has run: then the pages' consoles and the
+  // last DevTools exchange say whether the program or the browser failed.
+  process.on('exit', (code) => {
+    if (code === 0 || !browser) return;
+    for (const [index, lines] of consoles.entries()) {
+      process.stderr.write(`the console of page ${index + 1}:\n${lines.join('\n')}\n`);
+    }
+    process.stderr.write(`the last DevTools exchange:\n${browser.lastExchange()}\n`);
+  });
+
+  before(async () => {
+    ({ url, stop: stopServing } = await pageAddress(page));
+    browser = await Browser.launch();
+  });
+
+  after(async () => {
+    await browser?.close();
+    stopServing?.();
+  });
+
+  // A fresh page with the program's window shown, its console kept for the failure messages.
+  // prepare(tab) runs before the page loads: for the emulation of another screen, say.
+  async function open({ prepare } = {}) {
+    const tab = await browser.newPage();
+    const console = [];
+    tab.onConsole((type, text) => console.push(`${type}: ${text}`));
+    tab.console = console;
+    consoles.push(console);
+    if (prepare) await prepare(tab);
+    await tab.open(url);
+    assert.equal(await tab.evaluate('globalThis.crossOriginIsolated'), true,
+      'the page is not cross-origin isolated: its threads could not start');
+    await tab.waitFor(`document.querySelector('${window}')?.checkVisibility()`,
+      { what: 'the window to show' });
+    return tab;
+  }
+
+  return { open };
+}
+
+export async function waitForLabel(tab, text, timeoutMs = runTimeoutMs) {
+  await tab.waitFor(`document.querySelector('${lblProcess}').textContent === ${JSON.stringify(text)}`,
+    { timeoutMs, what: `the label to read ${text}` });
+}
+
+// One whole run, started by a click on the button.
+export async function run(tab) {
+  await tab.click(btnWork);
+  await tab.waitFor(`document.querySelector('${btnWork}').disabled`,
+    { what: 'the button to be disabled by the run' });
+  await waitForLabel(tab, done);
+  await tab.waitFor(`!document.querySelector('${btnWork}').disabled`,
+    { what: 'the button to be enabled again after the run' });
+}
