@@ -86,7 +86,12 @@ void PostEvent(TEvent event) {
 
 int AddTarget(TEventHandler handler) {
   static int last = 0;
-  Targets()[++last] = std::move(handler);
+  // An element without a handler gets its number but no entry: the loop then drops the events
+  // aimed at it, as it drops those of an element that has gone, instead of calling nothing.
+  if (handler)
+    Targets()[++last] = std::move(handler);
+  else
+    ++last;
   return last;
 }
 
@@ -141,7 +146,24 @@ TUiCallPump::~TUiCallPump() {
 
 }  // namespace ui
 
-// The page's DOM events come in here, on the browser's main thread (page.js).
-extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_event(int kind, int target) {
-  ui::web::PostEvent({static_cast<ui::web::TEventKind>(kind), target});
+// The page's DOM events come in here, on the browser's main thread (page.js). One entry point per
+// kind, so that the page names the kind and never repeats TEventKind's numbers.
+namespace {
+
+void PostFromPage(ui::web::TEventKind kind, int target) {
+  ui::web::PostEvent({kind, target});
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_click(int target) {
+  PostFromPage(ui::web::TEventKind::kClick, target);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_close(int target) {
+  PostFromPage(ui::web::TEventKind::kClose, target);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_box_answered(int target) {
+  PostFromPage(ui::web::TEventKind::kBoxAnswered, target);
 }

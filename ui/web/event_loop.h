@@ -25,7 +25,8 @@ struct TEvent {
 void PostEvent(TEvent event);
 
 // UI thread: a new number for an element of the page, and what happens to events aimed at it.
-// The handler runs on the UI thread, from the loop; it is dropped with RemoveTarget.
+// The handler runs on the UI thread, from the loop; it is dropped with RemoveTarget. An element
+// given no handler takes no events: those aimed at it are dropped.
 using TEventHandler = std::function<void(TEventKind kind)>;
 int AddTarget(TEventHandler handler);
 void RemoveTarget(int target);

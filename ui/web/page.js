@@ -7,16 +7,15 @@
 // Included in the program's script (--pre-js), which every thread of the program loads as well;
 // there it only defines calvendraPage, which only the main thread calls.
 var calvendraPage = (() => {
-  // The kinds of event_loop.h's TEventKind.
-  const kClick = 1;
-  const kClose = 2;
-  const kBoxAnswered = 3;
-
   const elements = new Map();  // the UI thread's number of an element -> the element
 
-  function post(kind, target) {
-    Module["_calvendra_post_event"](kind, target);
-  }
+  // What the user did, for the UI thread's event queue: one entry point of event_loop.cpp per
+  // kind of event, so that no number of its TEventKind is repeated here.
+  const post = {
+    click: (target) => Module["_calvendra_post_click"](target),
+    close: (target) => Module["_calvendra_post_close"](target),
+    boxAnswered: (target) => Module["_calvendra_post_box_answered"](target),
+  };
 
   function make(tag, className, attributes = {}) {
     const element = document.createElement(tag);
@@ -45,7 +44,7 @@ var calvendraPage = (() => {
     // Not in the tab order, as a title bar's buttons are not on the desktop.
     const closeBox = make("button", "close-box", { "aria-label": "Close", title: "Close", tabindex: "-1" });
     closeBox.textContent = "\u2715";
-    closeBox.addEventListener("click", () => post(kClose, id));
+    closeBox.addEventListener("click", () => post.close(id));
     titleBar.append(icon, title, closeBox);
     const client = make("div", "client");
     place(client, [0, 0, width, height]);
@@ -88,6 +87,13 @@ var calvendraPage = (() => {
       { "aria-label": name, spellcheck: "false" });
     place(memo, bounds);
     memo.value = text;
+    memo.composing = false;
+    memo.waitingLines = [];
+    memo.addEventListener("compositionstart", () => { memo.composing = true; });
+    memo.addEventListener("compositionend", () => {
+      memo.composing = false;
+      appendWaitingLines(memo);
+    });
     add(window, id, memo);
   }
 
@@ -95,7 +101,7 @@ var calvendraPage = (() => {
     const button = make("button", "push-button");
     place(button, bounds);
     button.textContent = caption;
-    button.addEventListener("click", () => post(kClick, id));
+    button.addEventListener("click", () => post.click(id));
     add(window, id, button);
   }
 
@@ -174,8 +180,10 @@ var calvendraPage = (() => {
     }
 
     // Arrows, Home, End, Page Up and Page Down move the current cell; with Shift they extend the
-    // selection. Every other key does nothing here: Tab leaves the grid.
+    // selection. Space does nothing, as in a desktop grid: left to the browser, it would scroll
+    // the page. Every other key does nothing here: Tab leaves the grid.
     onKey(event) {
+      if (event.key === " ") event.preventDefault();
       if (!this.current) return;
       const [col, row] = this.current;
       const rowHeight = this.table.rows[0].offsetHeight;
@@ -209,11 +217,23 @@ var calvendraPage = (() => {
 
   function setText(id, text) { elements.get(id).textContent = text; }
 
-  // Like a memo of a desktop toolkit, the view follows the new line when it showed the last one.
+  // The program's lines wait while the user composes text with an input method: any change of
+  // the memo's value, even at its end, would end the composition and keep its raw letters.
   function appendLine(id, line) {
     const memo = elements.get(id);
+    memo.waitingLines.push(line);
+    if (!memo.composing) appendWaitingLines(memo);
+  }
+
+  // Inserted at the end with setRangeText, not as a new value, so that what the user has selected
+  // stays selected. Like a memo of a desktop toolkit, the view follows the new lines when it
+  // showed the last one.
+  function appendWaitingLines(memo) {
+    if (memo.waitingLines.length === 0) return;
     const atEnd = memo.scrollTop + memo.clientHeight >= memo.scrollHeight - 1;
-    memo.value += (memo.value ? "\n" : "") + line;
+    const end = memo.value.length;
+    memo.setRangeText((end ? "\n" : "") + memo.waitingLines.join("\n"), end, end, "preserve");
+    memo.waitingLines = [];
     if (atEnd) memo.scrollTop = memo.scrollHeight;
   }
 
@@ -264,8 +284,8 @@ var calvendraPage = (() => {
     message.textContent = text;
     const ok = make("button", "push-button ok");
     ok.textContent = "OK";
-    ok.addEventListener("click", () => post(kBoxAnswered, id));
-    box.addEventListener("cancel", (event) => { event.preventDefault(); post(kBoxAnswered, id); });
+    ok.addEventListener("click", () => post.boxAnswered(id));
+    box.addEventListener("cancel", (event) => { event.preventDefault(); post.boxAnswered(id); });
     box.append(titleBar, message, ok);
     box.ok = ok;
     document.body.append(box);

@@ -71,14 +71,14 @@ const char* KeyName(TKey key) {
 // handled it: the page then posts an event aimed at that number, which joins the UI thread's
 // queue behind whatever the key posted. False when the page has no runner to ask.
 bool AskRunnerForKey(TKey key, int answer_target) {
-  // clang-format off: JavaScript
+  // The JavaScript below is laid out by hand.
+  // clang-format off
   return MAIN_THREAD_EM_ASM_INT({
     if (typeof calvendraPressKey !== "function") return 0;
-    globalThis.calvendraKeyPressed = (target) => Module["_calvendra_post_event"]($3, target);
+    globalThis.calvendraKeyPressed = (target) => Module["_calvendra_post_click"](target);
     calvendraPressKey(JSON.stringify({ key: UTF8ToString($0), shift: !!$1, answer: $2 }));
     return 1;
-  }, KeyName(key), key == TKey::kShiftTab, answer_target,
-     static_cast<int>(ui::web::TEventKind::kClick));
+  }, KeyName(key), key == TKey::kShiftTab, answer_target);
   // clang-format on
 }
 

@@ -1,0 +1,111 @@
+// What the page does on its own, beside the program: the memos take the program's lines without
+// disturbing what the user does in them, events reach only the elements that take them, and keys
+// do nothing that the user did not ask for.
+//
+//   node tests/web/page_test.mjs <the program's page: a URL or its HTML file>
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { btnWork, done, memMsg, runTimeoutMs, sgNums, useProgram, waitForLabel } from './program.mjs';
+
+const program = useProgram(process.argv[2]);
+
+const memo = (tab, expression) => tab.evaluate(`(() => {
+  const memo = document.querySelector('${memMsg}');
+  return ${expression};
+})()`);
+
+// Starts a run without moving the focus, as a script's click does, so that the memo the user is
+// typing in keeps it.
+async function startRunInBackground(tab) {
+  await tab.evaluate(`document.querySelector('${btnWork}').click()`);
+  await tab.waitFor(`document.querySelector('${btnWork}').disabled`, { what: 'the run to start' });
+}
+
+// The lines that the program has added to the memo after the user's text.
+const programLines = (value, userText) => value.slice(userText.length).split('\n').filter(Boolean);
+
+test('the program\'s lines leave the user\'s selection and input method composition as they are', async () => {
+  const tab = await program.open();
+  await tab.click(memMsg);
+  await tab.press('End', { ctrl: true });
+  await tab.press('Enter');
+  await tab.type('abc');
+  await tab.press('ArrowLeft', { shift: true });  // selects the c
+  const [typed, start, end] = await memo(tab, '[memo.value, memo.selectionStart, memo.selectionEnd]');
+
+  await startRunInBackground(tab);
+  await tab.waitFor(`document.querySelector('${memMsg}').value.length > ${typed.length}`,
+    { what: 'the program\'s first line' });
+  assert.deepEqual(await memo(tab, '[memo.selectionStart, memo.selectionEnd, document.activeElement === memo]'),
+    [start, end, true], 'the selection moved');
+
+  // A composition replaces the selection; the lines that come meanwhile wait for its end.
+  await tab.evaluate(`globalThis.compositionsEnded = 0;
+    document.querySelector('${memMsg}').addEventListener('compositionend', () => ++globalThis.compositionsEnded)`);
+  await tab.send('Input.imeSetComposition', { text: 'ni', selectionStart: 2, selectionEnd: 2 });
+  const composing = await memo(tab, 'memo.value');
+  const userText = typed.slice(0, start);
+  assert.ok(composing.startsWith(`${userText}ni\n`), `the composition: ${JSON.stringify(composing)}`);
+  await waitForLabel(tab, done, runTimeoutMs);
+  assert.equal(await memo(tab, 'memo.value'), composing, 'a line changed the memo during the composition');
+  assert.equal(await tab.evaluate('globalThis.compositionsEnded'), 0, 'the composition was ended');
+
+  await tab.send('Input.insertText', { text: '你' });
+  const [value, caret] = await memo(tab, '[memo.value, memo.selectionStart]');
+  assert.ok(value.startsWith(`${userText}你\n`), `the composed text: ${JSON.stringify(value)}`);
+  assert.equal(caret, userText.length + 1, 'the caret after the composed text');
+  const before = programLines(composing, `${userText}ni`);
+  const after = programLines(value, `${userText}你`);
+  assert.deepEqual(after.slice(0, before.length), before, 'the lines before the composition');
+  assert.ok(after.length > before.length, 'no line waited for the composition');
+  for (const line of after) assert.match(line, /^N(:|的累加和为:)\d+$/);
+});
+
+test('the memo follows the new lines while it shows the last, and stays where the user scrolled', async () => {
+  for (const scrolledUp of [false, true]) {
+    const tab = await program.open();
+    if (scrolledUp) {
+      // The memo's own lines do not fill it: the run's first lines are awaited before it scrolls up.
+      await startRunInBackground(tab);
+      await tab.waitFor(`(() => { const memo = document.querySelector('${memMsg}');
+        return memo.scrollHeight > memo.clientHeight + 40; })()`, { what: 'the memo to overflow' });
+      await memo(tab, 'memo.scrollTop = 0');
+    } else {
+      await startRunInBackground(tab);
+    }
+    await waitForLabel(tab, done, runTimeoutMs);
+    const [top, bottom, height] = await memo(tab, '[memo.scrollTop, memo.scrollTop + memo.clientHeight, memo.scrollHeight]');
+    if (scrolledUp) assert.equal(top, 0, 'the view moved away from where the user scrolled');
+    else assert.ok(bottom >= height - 1, `the view does not show the last line: ${bottom} of ${height}`);
+  }
+});
+
+test('events aimed at elements that take none report no error', async () => {
+  const tab = await program.open();
+  // Every element of the window, whatever its number: a box's answer means nothing to any of
+  // them, and the label, the memos and the grid take no events at all.
+  await tab.evaluate('for (let target = 1; target <= 20; ++target) Module._calvendra_post_box_answered(target)');
+  // Events are taken in order: by the time the button's click has started the run, any error
+  // box that they raised would be in the page.
+  await tab.click(btnWork);
+  await tab.waitFor(`document.querySelector('${btnWork}').disabled`, { what: 'the run to start' });
+  assert.equal(await tab.evaluate('document.querySelector("dialog")?.textContent ?? null'), null,
+    'an error box showed');
+});
+
+test('Space on the grid scrolls nothing', async () => {
+  const tab = await program.open({
+    prepare: (page) => page.send('Emulation.setDeviceMetricsOverride',
+      { width: 1024, height: 400, deviceScaleFactor: 1, mobile: false }),
+  });
+  const scrollY = () => tab.evaluate('scrollY');
+  await tab.click(`${sgNums} td`);
+  await tab.press(' ');
+  assert.equal(await scrollY(), 0, 'Space on the grid scrolled the page');
+  // Space elsewhere does scroll this page: the case above proves something.
+  await tab.evaluate('document.activeElement.blur()');
+  await tab.press(' ');
+  await tab.waitFor('scrollY > 0', { what: 'Space on the page to scroll it' });
+});
