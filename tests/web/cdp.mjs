@@ -200,6 +200,7 @@ const keys = {
   ArrowUp: { code: 'ArrowUp', keyCode: 38 },
   ArrowRight: { code: 'ArrowRight', keyCode: 39 },
   ArrowDown: { code: 'ArrowDown', keyCode: 40 },
+  F4: { code: 'F4', keyCode: 115 },
 };
 const modifierBits = { alt: 1, ctrl: 2, meta: 4, shift: 8 };
 
@@ -260,6 +261,14 @@ export class Page {
     await loaded;
     const status = await this.evaluate('performance.getEntriesByType("navigation")[0].responseStatus');
     if (status >= 400) throw new Error(`${url} answered with HTTP status ${status}`);
+  }
+
+  // Runs action(), which makes the page load again (a reload, say), and resolves once the new
+  // page's load event has fired.
+  async loadedAfter(action, { timeoutMs = commandDeadlineMs, what = 'the page to load again' } = {}) {
+    const loaded = this.#nextEvent('Page.loadEventFired', timeoutMs, what);
+    await action();
+    await loaded;
   }
 
   // The value of a JavaScript expression in the page; a promise is awaited.

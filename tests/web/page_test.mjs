@@ -7,7 +7,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { btnWork, done, memMsg, runTimeoutMs, sgNums, useProgram, waitForLabel } from './program.mjs';
+import {
+  btnWork, closeBox, done, focusedName, memMsg, runTimeoutMs, sgNums, useProgram, waitForLabel, window,
+} from './program.mjs';
 
 const program = useProgram(process.argv[2]);
 
@@ -108,4 +110,28 @@ test('Space on the grid scrolls nothing', async () => {
   await tab.evaluate('document.activeElement.blur()');
   await tab.press(' ');
   await tab.waitFor('scrollY > 0', { what: 'Space on the page to scroll it' });
+});
+
+test('the keyboard alone closes the window, from any of its controls, and starts the program again', async () => {
+  const tab = await program.open();
+  assert.deepEqual(await tab.evaluate(`(() => {
+    const box = document.querySelector('${closeBox}');
+    return [box.getAttribute('aria-keyshortcuts'), box.title];
+  })()`), ['Alt+Shift+F4', 'Close (Alt+Shift+F4)'], 'the close box does not announce its key');
+
+  // Keys that look alike close nothing. (Alt+F4 is the browser's: it never reaches the page.)
+  await tab.press('Tab');  // from memMsg to memInfo
+  for (const modifiers of [{}, { shift: true }, { ctrl: true, shift: true }, { alt: true, shift: true, ctrl: true }]) {
+    await tab.press('F4', modifiers);
+  }
+  await tab.press('Tab');  // to the grid, with the program still running
+  assert.equal(await tab.evaluate(focusedName), 'sgNums', 'the window lost the focus to a key');
+
+  await tab.press('F4', { alt: true, shift: true });
+  await tab.waitFor('typeof globalThis.calvendraExitCode === "number"', { what: 'the program to end after the key' });
+  assert.equal(await tab.evaluate('globalThis.calvendraExitCode'), 0);
+  assert.equal(await tab.evaluate('document.activeElement.id'), 'start-again', 'the focus after the end');
+  await tab.loadedAfter(() => tab.press('Enter'), { what: 'the page to load again after Enter' });
+  await tab.waitFor(`document.querySelector('${window}')?.checkVisibility()`, { what: 'the window to show again' });
+  assert.equal(await tab.evaluate(focusedName), 'memMsg', 'the first focus after the start');
 });

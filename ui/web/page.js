@@ -34,6 +34,13 @@ var calvendraPage = (() => {
     elements.set(id, element);
   }
 
+  // The key that closes the window, as Alt+F4 closes a desktop one. Alt+F4 itself belongs to the
+  // browser, which never hands it to the page; with Shift, no browser takes it.
+  const closeKey = {
+    name: "Alt+Shift+F4",
+    matches: (event) => event.key === "F4" && event.altKey && event.shiftKey && !event.ctrlKey && !event.metaKey,
+  };
+
   // The window: a frame with a title bar (icon, caption, close box) over the client area.
   function addWindow(id, caption, width, height, fontName, fontSize) {
     const frame = make("section", "window", { "aria-label": caption, hidden: "" });
@@ -41,8 +48,11 @@ var calvendraPage = (() => {
     const icon = make("img", "icon", { src: "icon.svg", alt: "" });
     const title = make("span", "caption");
     title.textContent = caption;
-    // Not in the tab order, as a title bar's buttons are not on the desktop.
-    const closeBox = make("button", "close-box", { "aria-label": "Close", title: "Close", tabindex: "-1" });
+    // Not in the tab order, as a title bar's buttons are not on the desktop: a key closes the
+    // window instead.
+    const closeBox = make("button", "close-box", {
+      "aria-label": "Close", "aria-keyshortcuts": closeKey.name, title: `Close (${closeKey.name})`, tabindex: "-1",
+    });
     closeBox.textContent = "\u2715";
     closeBox.addEventListener("click", () => post.close(id));
     titleBar.append(icon, title, closeBox);
@@ -52,6 +62,11 @@ var calvendraPage = (() => {
     client.style.fontSize = fontSize + "px";
     frame.append(titleBar, client);
     client.addEventListener("keydown", (event) => tabRound(client, event));
+    frame.addEventListener("keydown", (event) => {
+      if (!closeKey.matches(event)) return;
+      event.preventDefault();
+      post.close(id);
+    });
     frame.client = client;
     frame.shownBefore = false;
     document.getElementById("desktop").append(frame);
