@@ -19,7 +19,7 @@ async function main([page, picture]) {
     await tab.waitFor('document.querySelector("section.window")?.checkVisibility()',
       { what: 'the window to show' });
     await tab.click('section.window .client button');
-    await tab.waitFor('document.querySelector("section.window [role=status]").textContent === "共:20,已完成:20"',
+    await tab.waitFor('document.querySelector("section.window .label").textContent === "共:20,已完成:20"',
       { timeoutMs: runTimeoutMs, what: 'the run to end' });
     // The pointer leaves the button, so that the picture shows it as it rests.
     await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 0, y: 0 });

@@ -46,12 +46,15 @@ var calvendraPage = (() => {
     const frame = make("section", "window", { "aria-label": caption, hidden: "" });
     const titleBar = make("div", "title-bar");
     const icon = make("img", "icon", { src: "icon.svg", alt: "" });
-    const title = make("span", "caption");
+    // The caption is the page's title and its heading, as a desktop window's caption names it.
+    const title = make("h1", "caption");
     title.textContent = caption;
+    document.title = caption;
     // Not in the tab order, as a title bar's buttons are not on the desktop: a key closes the
     // window instead.
     const closeBox = make("button", "close-box", {
       "aria-label": "Close", "aria-keyshortcuts": closeKey.name, title: `Close (${closeKey.name})`, tabindex: "-1",
+      lang: "en",
     });
     closeBox.textContent = "\u2715";
     closeBox.addEventListener("click", () => post.close(id));
@@ -60,7 +63,8 @@ var calvendraPage = (() => {
     place(client, [0, 0, width, height]);
     client.style.fontFamily = `"${fontName}", "WenQuanYi Micro Hei", "Noto Sans CJK SC", sans-serif`;
     client.style.fontSize = fontSize + "px";
-    frame.append(titleBar, client);
+    const announcer = make("div", "announcer", { role: "status" });
+    frame.append(titleBar, client, announcer);
     client.addEventListener("keydown", (event) => tabRound(client, event));
     frame.addEventListener("keydown", (event) => {
       if (!closeKey.matches(event)) return;
@@ -68,6 +72,8 @@ var calvendraPage = (() => {
       post.close(id);
     });
     frame.client = client;
+    frame.announcer = announcer;
+    frame.announceNextText = false;
     frame.shownBefore = false;
     document.getElementById("desktop").append(frame);
     elements.set(id, frame);
@@ -89,8 +95,10 @@ var calvendraPage = (() => {
     to.focus();
   }
 
+  // A label is plain text, read when the reader comes to it: a live region of its own would speak
+  // every change, such as each count of a run (see announceLabels).
   function addLabel(window, id, left, top, caption) {
-    const label = make("span", "label", { role: "status" });
+    const label = make("span", "label");
     place(label, [left, top]);
     label.textContent = caption;
     add(window, id, label);
@@ -123,7 +131,9 @@ var calvendraPage = (() => {
   function addGrid(window, id, bounds, name) {
     const box = make("div", "grid-box");
     place(box, bounds);
-    const table = make("table", "grid", { role: "grid", "aria-label": name, "aria-readonly": "true", tabindex: "0" });
+    const table = make("table", "grid", {
+      role: "grid", "aria-label": name, "aria-readonly": "true", "aria-multiselectable": "true", tabindex: "0",
+    });
     box.append(table);
     box.grid = new Grid(table, `e${id}`);
     add(window, id, box);
@@ -189,7 +199,9 @@ var calvendraPage = (() => {
             row >= Math.min(this.current[1], this.anchor[1]) && row <= Math.max(this.current[1], this.anchor[1]);
           cell.classList.toggle("selected", !!inside);
           cell.classList.toggle("current", !!this.current && col === this.current[0] && row === this.current[1]);
-          cell.setAttribute("aria-selected", inside ? "true" : "false");
+          // Only the selected cells say so: a reader need not hear "not selected" on every other.
+          if (inside) cell.setAttribute("aria-selected", "true");
+          else cell.removeAttribute("aria-selected");
         }
       }
     }
@@ -230,7 +242,27 @@ var calvendraPage = (() => {
     elements.delete(id);
   }
 
-  function setText(id, text) { elements.get(id).textContent = text; }
+  function setText(id, text) {
+    const element = elements.get(id);
+    element.textContent = text;
+    const frame = element.closest(".window");
+    if (frame && frame.announceNextText && element.classList.contains("label")) announceLabels(frame);
+  }
+
+  // The window's labels are spoken when its work starts and when it ends, which the page sees from
+  // its buttons: a button disabled starts the work, whose labels are then set anew; a button
+  // enabled again ends it, with the labels already final.
+  function announceOnButton(control, enabled) {
+    const frame = control.closest(".window");
+    if (!frame || control.tagName !== "BUTTON") return;
+    frame.announceNextText = !enabled;
+    if (enabled) announceLabels(frame);
+  }
+
+  function announceLabels(frame) {
+    frame.announceNextText = false;
+    frame.announcer.textContent = [...frame.client.querySelectorAll(".label")].map((label) => label.textContent).join(" ");
+  }
 
   // The program's lines wait while the user composes text with an input method: any change of
   // the memo's value, even at its end, would end the composition and keep its raw letters.
@@ -276,6 +308,7 @@ var calvendraPage = (() => {
     if ("disabled" in control) control.disabled = !enabled;
     else control.setAttribute("aria-disabled", enabled ? "false" : "true");
     if (next && next !== control) next.focus();
+    announceOnButton(control, enabled);
   }
 
   // The first show gives the focus to the first control in tab order.
@@ -289,15 +322,16 @@ var calvendraPage = (() => {
   }
 
   // The rest of the page takes no input while a box shows (showModal). Esc answers it, as OK does.
+  // Readers announce it as an alert with its message.
   function showBox(id, title, text) {
-    const box = make("dialog", "box", { "aria-label": title });
+    const box = make("dialog", "box", { role: "alertdialog", "aria-label": title, "aria-describedby": `box${id}-message` });
     const titleBar = make("div", "title-bar");
     const caption = make("span", "caption");
     caption.textContent = title;
     titleBar.append(caption);
-    const message = make("p", "message");
+    const message = make("p", "message", { id: `box${id}-message` });
     message.textContent = text;
-    const ok = make("button", "push-button ok");
+    const ok = make("button", "push-button ok", { lang: "en" });
     ok.textContent = "OK";
     ok.addEventListener("click", () => post.boxAnswered(id));
     box.addEventListener("cancel", (event) => { event.preventDefault(); post.boxAnswered(id); });

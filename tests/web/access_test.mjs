@@ -1,0 +1,148 @@
+// The program's page as a screen reader and a high-contrast screen show it: read through
+// Chromium's accessibility tree, pictured under forced colours (DevTools' emulation of Windows'
+// high contrast), and audited with axe-core, the accessibility engine that web projects test
+// with, at the version that scripts/install-deps keeps in the user's cache.
+//
+//   node tests/web/access_test.mjs <the program's page: a URL or its HTML file>
+
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { homedir } from 'node:os';
+import { join } from 'node:path';
+import { describe, test } from 'node:test';
+
+import { decodePng } from './png.mjs';
+import { btnWork, closeBox, done, lblProcess, run, sgNums, useProgram, window } from './program.mjs';
+
+const program = useProgram(process.argv[2]);
+
+const axeScript = join(process.env.XDG_CACHE_HOME ?? join(homedir(), '.cache'), 'calvendra/axe-core/axe.min.js');
+const forcedColours = { features: [{ name: 'forced-colors', value: 'active' }] };
+const caption = 'FrmMain Calvendra';
+
+// The accessibility tree's nodes, each with its role, name and properties as plain values.
+async function accessibilityTree(tab) {
+  const { nodes } = await tab.send('Accessibility.getFullAXTree');
+  return nodes.filter((node) => !node.ignored).map((node) => ({
+    role: node.role?.value,
+    name: node.name?.value,
+    description: node.description?.value,
+    properties: Object.fromEntries((node.properties ?? []).map(({ name, value }) => [name, value.value])),
+  }));
+}
+
+// The error box as the page shows it for the program (page.js), with a message of its own.
+const showErrorBox = (tab) => tab.evaluate('calvendraPage.showBox(9999, "Calvendra", "Something went wrong.")');
+
+test('the tree: a title, a heading, a grid of ranges, an alert with its message, English in English', async () => {
+  const tab = await program.open();
+  assert.equal(await tab.evaluate('document.title'), caption);
+  const nodes = await accessibilityTree(tab);
+  assert.ok(nodes.some((node) => node.role === 'RootWebArea' && node.name === caption), 'the page\'s name');
+  assert.ok(nodes.some((node) => node.role === 'heading' && node.name === caption && node.properties.level === 1),
+    'the window\'s caption as the heading');
+  const grid = nodes.find((node) => node.role === 'grid' && node.name === 'sgNums');
+  assert.equal(grid?.properties.multiselectable, true, 'the grid does not allow a range');
+  // One cell is selected at first, the current one; the others say nothing of it.
+  assert.equal(await tab.evaluate(`document.querySelectorAll('${sgNums} [aria-selected]').length`), 1);
+  assert.equal(nodes.filter((node) => node.role === 'gridcell' && node.properties.selected === true).length, 1);
+
+  // The English texts among the Chinese ones.
+  const languageOf = (selector) => tab.evaluate(`document.querySelector('${selector}').closest('[lang]').lang`);
+  assert.equal(await tab.evaluate('document.documentElement.lang'), 'zh-Hans');
+  assert.equal(await languageOf(closeBox), 'en');
+  assert.equal(await languageOf('#ended-text'), 'en');
+  assert.equal(await languageOf(btnWork), 'zh-Hans');
+
+  await showErrorBox(tab);
+  assert.equal(await languageOf('dialog .ok'), 'en');
+  const box = (await accessibilityTree(tab)).find((node) => node.role === 'alertdialog');
+  assert.equal(box?.name, 'Calvendra', 'the error box is no alert dialog named by its title');
+  assert.equal(box.description, 'Something went wrong.', 'the box is not described by its message');
+});
+
+test('the progress is spoken when a run starts and when it ends, not at every count', async () => {
+  const tab = await program.open();
+  const nodes = await accessibilityTree(tab);
+  assert.ok(nodes.some((node) => node.role === 'StaticText' && node.name === 'lblProcess'), 'the label is not readable');
+  assert.equal(await tab.evaluate(`document.querySelector('${lblProcess}').closest('[aria-live], [role=status], [role=alert]')`), null,
+    'the label is a live region of its own');
+  const live = nodes.filter((node) => node.properties.live === 'polite');
+  assert.equal(live.length, 1, 'one polite live region');
+  await tab.evaluate(`globalThis.spoken = [];
+    const announcer = document.querySelector('${window} [role=status]');
+    new MutationObserver(() => spoken.push(announcer.textContent)).observe(announcer, { childList: true, characterData: true, subtree: true })`);
+  for (let runs = 1; runs <= 2; ++runs) {
+    await run(tab);
+    await tab.waitFor(`globalThis.spoken.length >= ${2 * runs}`, { what: 'the end of the run to be spoken' });
+  }
+  assert.deepEqual(await tab.evaluate('globalThis.spoken'), Array(2).fill([`共:20,已完成:0`, done]).flat());
+});
+
+// The system's colour that `name` (Highlight, Canvas, ...) stands for, as the page draws it over
+// the Canvas colour: the emulated Highlight is translucent.
+const systemColour = (tab, name) => tab.evaluate(`(() => {
+  const colour = (value) => {
+    const probe = document.createElement('div');
+    probe.style.cssText = 'forced-color-adjust: none; background: ' + value;
+    document.body.append(probe);
+    const [r, g, b, a = 1] = getComputedStyle(probe).backgroundColor.match(/[\\d.]+/g).map(Number);
+    probe.remove();
+    return [r, g, b, a];
+  };
+  const canvas = colour('Canvas');
+  const [r, g, b, a] = colour('${name}');
+  return [r, g, b].map((value, i) => Math.round(a * value + (1 - a) * canvas[i]));
+})()`);
+
+test('under forced colours the focus, the current cell and the selection show in the system\'s colours', async () => {
+  const tab = await program.open({ prepare: (page) => page.send('Emulation.setEmulatedMedia', forcedColours) });
+  assert.equal(await tab.evaluate('matchMedia("(forced-colors: active)").matches'), true);
+  await tab.click(`${sgNums} td`);  // column 1, row 1
+  await tab.press('ArrowDown', { shift: true });  // the current cell now in row 2, both selected
+  const [highlight, highlightText, canvas] = [await systemColour(tab, 'Highlight'),
+    await systemColour(tab, 'HighlightText'), await systemColour(tab, 'Canvas')];
+  assert.notDeepEqual(highlight, canvas);
+  const image = decodePng(await tab.capture());
+  const boxes = await tab.evaluate(`(() => {
+    const table = document.querySelector('${sgNums}');
+    return [table.parentElement, table.rows[2].cells[1], table.rows[1].cells[1], table.rows[3].cells[2]].map((element) => {
+      const box = element.getBoundingClientRect();
+      return [box.left, box.top];
+    });
+  })()`);
+  const [[boxLeft, boxTop], [currentLeft, currentTop], [selectedLeft, selectedTop], [otherLeft, otherTop]] = boxes;
+  const at = ([x, y]) => image.pixel(x, y);
+  assert.deepEqual(at([boxLeft - 1, boxTop + 40]), highlight, 'the focus ring round the grid');
+  assert.deepEqual(at([currentLeft + 2, currentTop + 12]), highlightText, 'the current cell\'s line');
+  assert.deepEqual(at([currentLeft + 5, currentTop + 5]), highlight, 'the current cell');
+  assert.deepEqual(at([selectedLeft + 5, selectedTop + 5]), highlight, 'the selected cell');
+  assert.deepEqual(at([otherLeft + 5, otherTop + 5]), canvas, 'a cell outside the selection');
+});
+
+describe('axe-core finds nothing', { skip: !existsSync(axeScript) && `no ${axeScript}: run scripts/install-deps` }, () => {
+  // Every rule of WCAG 2.0 to 2.2 at levels A and AA, and axe's best practices.
+  const tags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'];
+
+  async function audit(tab) {
+    if (!await tab.evaluate('typeof axe === "object"')) await tab.evaluate(readFileSync(axeScript, 'utf8'));
+    const violations = await tab.evaluate(`axe.run(document, { runOnly: { type: 'tag', values: ${JSON.stringify(tags)} } })
+      .then(({ violations }) => violations.map(({ id, nodes }) => id + ': ' + nodes.map((node) => node.target.join(' ')).join(', ')))`);
+    assert.deepEqual(violations, []);
+  }
+
+  test('at load, after a run, with the error box open', async () => {
+    const tab = await program.open();
+    await audit(tab);
+    await run(tab);
+    await audit(tab);
+    await showErrorBox(tab);
+    await audit(tab);
+  });
+
+  test('under forced colours', async () => {
+    const tab = await program.open({ prepare: (page) => page.send('Emulation.setEmulatedMedia', forcedColours) });
+    await tab.click(`${sgNums} td`);
+    await audit(tab);
+  });
+});
