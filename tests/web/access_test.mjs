@@ -12,12 +12,11 @@ import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
 import { decodePng } from './png.mjs';
-import { btnWork, closeBox, done, lblProcess, run, sgNums, useProgram, window } from './program.mjs';
+import { btnWork, closeBox, done, lblProcess, run, screens, sgNums, useProgram, window } from './program.mjs';
 
 const program = useProgram(process.argv[2]);
 
 const axeScript = join(process.env.XDG_CACHE_HOME ?? join(homedir(), '.cache'), 'calvendra/axe-core/axe.min.js');
-const forcedColours = { features: [{ name: 'forced-colors', value: 'active' }] };
 const caption = 'FrmMain Calvendra';
 
 // The accessibility tree's nodes, each with its role, name and properties as plain values.
@@ -96,7 +95,7 @@ const systemColour = (tab, name) => tab.evaluate(`(() => {
 })()`);
 
 test('under forced colours the focus, the current cell and the selection show in the system\'s colours', async () => {
-  const tab = await program.open({ prepare: (page) => page.send('Emulation.setEmulatedMedia', forcedColours) });
+  const tab = await program.open({ prepare: screens.forcedColours });
   assert.equal(await tab.evaluate('matchMedia("(forced-colors: active)").matches'), true);
   await tab.click(`${sgNums} td`);  // column 1, row 1
   await tab.press('ArrowDown', { shift: true });  // the current cell now in row 2, both selected
@@ -141,7 +140,7 @@ describe('axe-core finds nothing', { skip: !existsSync(axeScript) && `no ${axeSc
   });
 
   test('under forced colours', async () => {
-    const tab = await program.open({ prepare: (page) => page.send('Emulation.setEmulatedMedia', forcedColours) });
+    const tab = await program.open({ prepare: screens.forcedColours });
     await tab.click(`${sgNums} td`);
     await audit(tab);
   });

@@ -28,6 +28,18 @@ export const focusedName = `(() => {
   return element?.getAttribute('aria-label') ?? element?.textContent ?? null;
 })()`;
 
+// The screens that DevTools emulates for the tests and the pictures (scripts/screenshot-web):
+// each prepares a page before it loads.
+export const screens = {
+  // A phone's touch screen, 360 x 740 CSS pixels at 2 device pixels each.
+  phone: async (tab) => {
+    await tab.send('Emulation.setDeviceMetricsOverride', { width: 360, height: 740, deviceScaleFactor: 2, mobile: true });
+    await tab.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  },
+  // Windows' high contrast: the system's colours replace the page's.
+  forcedColours: (tab) => tab.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] }),
+};
+
 export function useProgram(page) {
   if (!page) {
     console.error('usage: <test>.mjs <the program\'s page: a URL or its HTML file>');

@@ -1,20 +1,25 @@
 // Takes a picture of the program's page in headless Chromium after one finished run, started by a
 // real click on the button: the window alone, title bar and frame included, at 1 CSS pixel per
-// pixel. scripts/screenshot-web takes docs/screenshot-web.png with it.
+// pixel. scripts/screenshot-web takes docs/screenshot-web.png with it. On an emulated screen of
+// program.mjs: a phone's (the whole screen, the page zoomed out to fit it), or high contrast.
 //
-//   node tests/web/screenshot.mjs <the program's page: a URL or its HTML file> <picture.png>
+//   node tests/web/screenshot.mjs <the program's page: a URL or its HTML file> <picture.png> [phone|forcedColours]
 
 import { Browser } from './cdp.mjs';
+import { screens } from './program.mjs';
 import { pageAddress } from './serve.mjs';
 
 const runTimeoutMs = 60_000;
 
-async function main([page, picture]) {
-  if (!page || !picture) throw new Error('usage: screenshot.mjs <page> <picture.png>');
+async function main([page, picture, screen]) {
+  if (!page || !picture || (screen && !screens[screen])) {
+    throw new Error(`usage: screenshot.mjs <page> <picture.png> [${Object.keys(screens).join('|')}]`);
+  }
   const { url, stop } = await pageAddress(page);
   const browser = await Browser.launch();
   try {
     const tab = await browser.newPage();
+    if (screen) await screens[screen](tab);
     await tab.open(url);
     await tab.waitFor('document.querySelector("section.window")?.checkVisibility()',
       { what: 'the window to show' });
@@ -23,7 +28,7 @@ async function main([page, picture]) {
       { timeoutMs: runTimeoutMs, what: 'the run to end' });
     // The pointer leaves the button, so that the picture shows it as it rests.
     await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 0, y: 0 });
-    await tab.screenshot(picture, { selector: 'section.window' });
+    await tab.screenshot(picture, screen === 'phone' ? {} : { selector: 'section.window' });
   } finally {
     await browser.close();
     stop();

@@ -150,9 +150,13 @@ var calvendraPage = (() => {
       this.rows = 0;
       this.current = null;  // [col, row]
       this.anchor = null;   // the other corner of the selection
+      this.dragging = null; // the pointer that selects a range, while it is down
       table.addEventListener("keydown", (event) => this.onKey(event));
-      table.addEventListener("mousedown", (event) => this.onMouse(event, event.shiftKey));
-      table.addEventListener("mousemove", (event) => { if (event.buttons === 1) this.onMouse(event, true); });
+      // Pointer events, so that a finger or a pen selects a range as the mouse does.
+      table.addEventListener("pointerdown", (event) => this.onPointerDown(event));
+      table.addEventListener("pointermove", (event) => this.onPointerMove(event));
+      table.addEventListener("pointerup", (event) => this.onPointerUp(event));
+      table.addEventListener("pointercancel", (event) => this.onPointerUp(event));
     }
 
     cell(col, row) { return this.table.rows[row].cells[col]; }
@@ -228,11 +232,35 @@ var calvendraPage = (() => {
       this.select(clamped, event.shiftKey ? this.anchor : clamped);
     }
 
-    onMouse(event, extend) {
-      const cell = event.target.closest("td");
-      if (!cell) return;
-      const at = [cell.cellIndex, cell.parentElement.rowIndex];
-      this.select(at, extend && this.anchor ? this.anchor : at);
+    // The primary button, a finger or a pen makes the cell under it current; with Shift it extends
+    // the selection. The grid keeps the pointer until it goes up, so that a drag beyond the
+    // first cell reaches the grid (and a finger's drag selects instead of panning: see the CSS).
+    onPointerDown(event) {
+      const at = event.button === 0 && this.cellAt(event);
+      if (!at) return;
+      this.table.setPointerCapture(event.pointerId);
+      this.dragging = event.pointerId;
+      // A finger's drag gives no mouse events, whose press would have focused the grid.
+      this.table.focus({ preventScroll: true });
+      this.select(at, event.shiftKey && this.anchor ? this.anchor : at);
+    }
+
+    onPointerMove(event) {
+      const at = this.dragging === event.pointerId && this.cellAt(event);
+      if (at) this.select(at, this.anchor);
+    }
+
+    onPointerUp(event) {
+      if (this.dragging === event.pointerId) this.dragging = null;
+    }
+
+    // The normal cell under the pointer, as [col, row]: a captured pointer's events aim at the
+    // grid, wherever the pointer is.
+    cellAt(event) {
+      const under = document.elementFromPoint(event.clientX, event.clientY);
+      const cell = under && under.closest("td");
+      if (!cell || !this.table.contains(cell)) return null;
+      return [cell.cellIndex, cell.parentElement.rowIndex];
     }
   }
 
