@@ -83,8 +83,10 @@ function placesWithoutFrame(image, rect, ratio, background) {
   return missing;
 }
 
-describe('crisp at any device pixel ratio', () => {
-  for (const ratio of [1]) {
+// A CSS pixel's line is as many device pixels wide as the ratio. (At 1.5 Chromium draws it 1.5
+// device pixels wide, blended into the pixels beside it: not one of these cases yet.)
+describe('crisp at whole device pixel ratios', () => {
+  for (const ratio of [1, 2]) {
     test(`at ${ratio} device pixels per CSS pixel`, async () => {
       const tab = await program.open({
         prepare: (page) => page.send('Emulation.setDeviceMetricsOverride',
@@ -98,17 +100,18 @@ describe('crisp at any device pixel ratio', () => {
         `${sgNums} tr:nth-child(2) td:last-child`, `${sgNums} tr:last-child td:last-child`, memMsg, memInfo]);
 
       // Down the empty Sum column, near its right end where no text is, from the header to the
-      // end; and across the last row, above its text. Every line one device pixel wide, every
-      // cell as wide (high) as the others.
+      // end; and across the last row, above its text. Every line one CSS pixel wide, every cell
+      // as wide (high) as the others.
       const down = [(last.left + last.width - 3) * ratio, table.top * ratio];
       const rows = runsAlong(image, down, [0, 1], Math.round(table.height * ratio), isGridLine);
       const across = [table.left * ratio, (last.top + 2) * ratio];
       const cols = runsAlong(image, across, [1, 0], Math.round(table.width * ratio), isGridLine);
       assert.equal(rows.length, 21, `lines down the Sum column: ${JSON.stringify(rows)}`);
       assert.equal(cols.length, 3, `lines across the last row: ${JSON.stringify(cols)}`);
-      for (const [name, lines, pitch] of [['rows', rows, row * ratio + 1], ['columns', cols, column * ratio + 1]]) {
-        assert.deepEqual(lines.map(([, width]) => width), lines.map(() => 1), `${name}' lines ${JSON.stringify(lines)}`);
-        assert.deepEqual(lines.map(([start]) => start + 1), lines.map((_, k) => (k + 1) * pitch), `${name}' pitch`);
+      for (const [name, lines, pitch] of [['rows', rows, (row + 1) * ratio], ['columns', cols, (column + 1) * ratio]]) {
+        assert.deepEqual(lines.map(([, width]) => width), lines.map(() => ratio), `${name}' lines ${JSON.stringify(lines)}`);
+        assert.deepEqual(lines.map(([start, width]) => start + width), lines.map((_, k) => (k + 1) * pitch),
+          `${name}' pitch: ${JSON.stringify(lines)}`);
       }
       assert.ok(first.top > table.top, 'the first row of cells is below the header');
 
