@@ -41,30 +41,16 @@ var calvendraPage = (() => {
     matches: (event) => event.key === "F4" && event.altKey && event.shiftKey && !event.ctrlKey && !event.metaKey,
   };
 
-  // The window: a frame with a title bar (icon, caption, close box) over the client area.
+  // The window: a frame with a title bar over the client area, and the live region through
+  // which it speaks (announceLabels).
   function addWindow(id, caption, width, height, fontName, fontSize) {
     const frame = make("section", "window", { "aria-label": caption, hidden: "" });
-    const titleBar = make("div", "title-bar");
-    const icon = make("img", "icon", { src: "icon.svg", alt: "" });
-    // The caption is the page's title and its heading, as a desktop window's caption names it.
-    const title = make("h1", "caption");
-    title.textContent = caption;
-    document.title = caption;
-    // Not in the tab order, as a title bar's buttons are not on the desktop: a key closes the
-    // window instead.
-    const closeBox = make("button", "close-box", {
-      "aria-label": "Close", "aria-keyshortcuts": closeKey.name, title: `Close (${closeKey.name})`, tabindex: "-1",
-      lang: "en",
-    });
-    closeBox.textContent = "\u2715";
-    closeBox.addEventListener("click", () => post.close(id));
-    titleBar.append(icon, title, closeBox);
     const client = make("div", "client");
     place(client, [0, 0, width, height]);
     client.style.fontFamily = `"${fontName}", "WenQuanYi Micro Hei", "Noto Sans CJK SC", sans-serif`;
     client.style.fontSize = fontSize + "px";
     const announcer = make("div", "announcer", { role: "status" });
-    frame.append(titleBar, client, announcer);
+    frame.append(makeTitleBar(id, caption), client, announcer);
     client.addEventListener("keydown", (event) => tabRound(client, event));
     frame.addEventListener("keydown", (event) => {
       if (!closeKey.matches(event)) return;
@@ -77,6 +63,26 @@ var calvendraPage = (() => {
     frame.shownBefore = false;
     document.getElementById("desktop").append(frame);
     elements.set(id, frame);
+  }
+
+  // The icon, the caption and the close box. The caption is the page's title and its heading, as
+  // a desktop window's caption names it.
+  function makeTitleBar(id, caption) {
+    const titleBar = make("div", "title-bar");
+    const icon = make("img", "icon", { src: "icon.svg", alt: "" });
+    const title = make("h1", "caption");
+    title.textContent = caption;
+    document.title = caption;
+    // Not in the tab order, as a title bar's buttons are not on the desktop: a key closes the
+    // window instead.
+    const closeBox = make("button", "close-box", {
+      "aria-label": "Close", "aria-keyshortcuts": closeKey.name, title: `Close (${closeKey.name})`, tabindex: "-1",
+      lang: "en",
+    });
+    closeBox.textContent = "\u2715";
+    closeBox.addEventListener("click", () => post.close(id));
+    titleBar.append(icon, title, closeBox);
+    return titleBar;
   }
 
   // The controls that Tab stops at, in tab order: the label is skipped, as is a disabled button.
