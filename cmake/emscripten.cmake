@@ -18,15 +18,27 @@ set(CMAKE_CXX_FLAGS_INIT "-pthread -fexceptions")
 
 # - A thread starts at once only while the pool has a Web Worker ready for it; beyond the pool it
 #   starts only once the thread that created it has returned to the browser's event loop, which a
-#   thread that goes on to wait for it never does. The pool holds the UI thread, the five workers
-#   and the threads that a test starts besides (a watchdog, threads that play workers). A thread
-#   that ends goes back to the pool.
+#   thread that goes on to wait for it never does. Each program sizes its pool for the threads it
+#   runs at once (calvendra_web_threads below, which every program calls); a pool that runs out
+#   is an error, EAGAIN from pthread_create and so std::system_error from std::thread, never a
+#   thread that starts late.
+#   emscripten 3.1.6 ignores PTHREAD_POOL_SIZE_STRICT=2 once main() is proxied, so thread-pool.js
+#   does what it would. A thread that ends goes back to the pool.
 # - main() runs on a thread of the pool (PROXY_TO_PTHREAD): the program's UI thread blocks, and the
 #   browser's own main thread must not.
-# - Every thread's stack comes out of the initial memory: the default 16 MB does not hold them.
-#   The memory is fixed, not growing: with threads, a memory that grows makes every access from
-#   JavaScript check whether it moved.
 # - EXIT_RUNTIME: main's return ends the runtime and gives its exit code to Node or the page.
-set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-pthread -fexceptions -sPTHREAD_POOL_SIZE=12 -sPROXY_TO_PTHREAD -sINITIAL_MEMORY=128MB \
--sEXIT_RUNTIME=1")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-pthread -fexceptions -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1")
+
+# The threads and the memory of one program: a pool of `pool` threads, main()'s own included, and
+# `memory` bytes of memory (a multiple of 64 KiB). Every thread's stack comes out of that memory;
+# the memory is fixed, not growing: with threads, a memory that grows makes every access from
+# JavaScript check whether it moved, and a program that runs out of it fails at once. The pool's
+# Web Workers load the program beside main() (PTHREAD_POOL_DELAY_LOAD) rather than before it: a
+# thread created early starts once its worker has loaded, the browser's main thread being free.
+function(calvendra_web_threads target pool memory)
+  set(thread_pool ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/thread-pool.js)
+  target_link_options(${target} PRIVATE -sPTHREAD_POOL_SIZE=${pool} -sPTHREAD_POOL_SIZE_STRICT=2
+                      "--pre-js=${thread_pool}" -sPTHREAD_POOL_DELAY_LOAD=1
+                      -sINITIAL_MEMORY=${memory})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${thread_pool})
+endfunction()

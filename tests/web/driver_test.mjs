@@ -43,6 +43,9 @@ const cases = [
   { what: 'a program that fails', page: `${probe}?arg=3`, code: 3, stdout: /5050/ },
   { what: 'a program that never ends', page: `${probe}?arg=hang`, options: ['--timeout', '3'],
     code: 124, stderr: /waited 3000 ms for the program to end in vain/ },
+  // The pool is strict (cmake/thread-pool.js): the thread is refused, and says so, at once.
+  { what: 'a thread beyond the pool', page: `${probe}?arg=pool`, code: 0,
+    stdout: /a thread beyond the pool was refused/, stderr: /pool of threads is exhausted/ },
   { what: 'a page that is not there', page: join(folder, 'missing.html'), code: 2,
     stderr: /answered with HTTP status 404/ },
 ];
