@@ -245,6 +245,13 @@ export class Page {
     await this.send('Runtime.addBinding', { name });
   }
 
+  // Calls listener(method, params) for every event of this page; returns a function that stops it.
+  onEvent(listener) {
+    return this.#browser.onEvent((method, params, sessionId) => {
+      if (sessionId === this.#sessionId) listener(method, params);
+    });
+  }
+
   // Calls listener(type, text) for every console message of the page ('log', 'error', ...)
   // and every uncaught exception ('exception'); returns a function that stops it.
   onConsole(listener) {
