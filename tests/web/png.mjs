@@ -45,7 +45,7 @@ function readHeader(body) {
   return { width, height, channels };
 }
 
-// Undoes the filter that each row starts with (PNG specification, section 9).
+// Undoes the filter that each row starts with (none, sub, up, average or Paeth), as PNG defines them.
 function unfilter(raw, width, height, channels) {
   const stride = width * channels;
   const pixels = Buffer.alloc(stride * height);
