@@ -1,5 +1,8 @@
 #include "ui_calls.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "error_report.h"
 
 namespace rt {
@@ -72,17 +75,29 @@ void UiCalls::CallWakeUp(const WakeUp& wake_up) {
   wake_up_posted_ = false;
 }
 
-std::size_t UiCalls::PendingCount() {
+std::size_t UiCalls::TakePending() {
   std::lock_guard lock(mutex_);
-  return pending_.size();
+  return TakePendingLocked();
 }
 
-std::optional<UiCalls::Call> UiCalls::TakeFront() {
-  std::lock_guard lock(mutex_);
-  if (pending_.empty())
+std::size_t UiCalls::TakePendingLocked() {
+  std::lock_guard taken_lock(taken_mutex_);
+  if (taken_.empty()) {
+    taken_.swap(pending_);
+  } else {
+    // A call that runs a message loop of its own (a modal box) runs the rest of its batch there.
+    std::move(pending_.begin(), pending_.end(), std::back_inserter(taken_));
+    pending_.clear();
+  }
+  return taken_.size();
+}
+
+std::optional<UiCalls::Call> UiCalls::NextTaken() {
+  std::lock_guard lock(taken_mutex_);
+  if (taken_.empty())
     return std::nullopt;
-  Call call = std::move(pending_.front());
-  pending_.pop_front();
+  Call call = std::move(taken_.front());
+  taken_.pop_front();
   return call;
 }
 
@@ -117,10 +132,10 @@ void UiCalls::Run(Call call) {
 void UiCalls::RunPending() {
   // Only the calls that are here already: calls made meanwhile wait for the next wake-up, so a
   // busy worker cannot keep the event loop from its own events.
-  for (auto left = PendingCount(); left > 0; --left) {
-    auto call = TakeFront();
+  for (auto left = TakePending(); left > 0; --left) {
+    auto call = NextTaken();
     if (!call)
-      break;
+      break;  // a nested loop ran the rest, or they were dropped
     Run(std::move(*call));
   }
   WakeUp wake_up;
@@ -135,16 +150,15 @@ void UiCalls::RunPending() {
 
 void UiCalls::ServeUntil(const std::function<bool()>& done) {
   for (;;) {
-    std::optional<Call> call;
     {
       std::unique_lock lock(mutex_);
-      ui_wake_.wait(lock, [&] { return done() || !pending_.empty(); });
+      // Taken calls that are still waiting come first: this may run inside a call of a batch.
+      ui_wake_.wait(lock, [&] { return done() || TakePendingLocked() > 0; });
       if (done())
         return;
-      call = std::move(pending_.front());
-      pending_.pop_front();
     }
-    Run(std::move(*call));
+    if (auto call = NextTaken())
+      Run(std::move(*call));
   }
 }
 
@@ -156,22 +170,26 @@ void UiCalls::Notify() {
 }
 
 void UiCalls::DropQueuedBy(const void* owner) {
-  // Declared before the lock, so the dropped closures are destroyed after it is released.
+  // Declared before the locks, so the dropped closures are destroyed after they are released.
   std::deque<Call> dropped;
   std::lock_guard lock(mutex_);
-  std::deque<Call> kept;
-  for (Call& call : pending_) {
-    (call.sync || call.owner != owner ? kept : dropped).push_back(std::move(call));
+  std::lock_guard taken_lock(taken_mutex_);
+  for (std::deque<Call>* calls : {&taken_, &pending_}) {
+    std::deque<Call> kept;
+    for (Call& call : *calls)
+      (call.sync || call.owner != owner ? kept : dropped).push_back(std::move(call));
+    calls->swap(kept);
   }
-  pending_.swap(kept);
 }
 
 void UiCalls::Close() {
   std::deque<Call> dropped;
+  std::deque<Call> dropped_taken;
   std::lock_guard lock(mutex_);
+  std::lock_guard taken_lock(taken_mutex_);
   dropped.swap(pending_);
+  dropped_taken.swap(taken_);
   wake_up_ = nullptr;
   wake_up_posted_ = false;
 }
-
 }  // namespace rt

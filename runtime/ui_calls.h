@@ -94,8 +94,10 @@ class UiCalls {
 
   UiCalls() = default;
   void Push(Call call);
-  std::size_t PendingCount();
-  std::optional<Call> TakeFront();
+  // UI thread: moves the calls made so far behind those taken before; returns how many are taken.
+  std::size_t TakePending();
+  std::size_t TakePendingLocked();         // with mutex_ held
+  std::optional<Call> NextTaken();         // the oldest taken call, out of the list
   void Run(Call call);                     // with mutex_ released
   void CallWakeUp(const WakeUp& wake_up);  // with mutex_ released
   void Trace(TraceStep step, const void* call) {
@@ -103,12 +105,18 @@ class UiCalls {
       hook(step, call);
   }
 
+  // The calls wait in two lists, oldest first: those made since the UI thread last looked, and
+  // those it has taken from them in one go and runs one by one. The threads that make calls and
+  // the UI thread thus meet at mutex_ once per run of calls, not once per call. Only the UI thread
+  // adds to taken_, under both locks (mutex_ first); DropQueuedBy may take calls out of either.
   std::mutex mutex_;
   std::condition_variable ui_wake_;    // a call was added, or Notify
   std::condition_variable call_done_;  // a synchronous call has run
   std::deque<Call> pending_;           // guarded by mutex_
   bool wake_up_posted_ = false;        // guarded by mutex_: a wake-up is on its way
   WakeUp wake_up_;                     // guarded by mutex_
+  std::mutex taken_mutex_;
+  std::deque<Call> taken_;  // guarded by taken_mutex_
   std::atomic<std::thread::id> ui_thread_{};
   std::atomic<TraceHook> trace_hook_{nullptr};
 };

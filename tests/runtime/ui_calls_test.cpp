@@ -258,6 +258,68 @@ TEST_F(UiCallsTest, AFailedWakeUpIsAskedForAgain) {
   EXPECT_EQ(wake_ups, 5) << "a failed wake-up of RunPending was not asked for again";
 }
 
+// RunPending takes its calls in one go and runs them one by one. A call that drops the calls of
+// an owner reaches those of its own run that wait behind it, whether it drops them itself on the
+// UI thread or another thread does while it runs: no dropped call runs after the drop returned.
+TEST_F(UiCallsTest, DroppedCallsOfARunningBatchDoNotRun) {
+  auto& calls = UiCalls::Instance();
+  const int owner = 0;  // stands for a thread object: only its address counts
+  const auto held = std::make_shared<int>();
+  Signal dropping;
+  Signal dropped;
+  JoinedThread other([&] {
+    dropping.Await();
+    calls.DropQueuedBy(&owner);
+    dropped.Raise();
+  });
+  calls.Queue(nullptr, [&] {
+    ran_.push_back("a drops on the UI thread");
+    calls.DropQueuedBy(&owner);
+  });
+  calls.Queue(&owner, [&, held] { ran_.push_back("dropped by a"); });
+  calls.Queue(nullptr, [&] {
+    ran_.push_back("b waits for another thread's drop");
+    dropping.Raise();
+    dropped.Await();
+  });
+  calls.Queue(&owner, [&, held] { ran_.push_back("dropped by the other thread"); });
+  calls.Queue(nullptr, [&] { ran_.push_back("c"); });
+  calls.Queue(nullptr, [&] {
+    ran_.push_back("d");
+    calls.Queue(&owner, [&, held] { ran_.push_back("made by d, dropped"); });
+    calls.DropQueuedBy(&owner);
+  });
+
+  calls.RunPending();
+  calls.RunPending();
+  EXPECT_EQ(ran_, (std::vector<std::string>{"a drops on the UI thread",
+                                            "b waits for another thread's drop", "c", "d"}));
+  EXPECT_EQ(held.use_count(), 1) << "a dropped call was not released";
+}
+
+// A call that runs a message loop of its own (a modal box, a wait for a thread's end) serves the
+// calls behind it in the same run first, then the newer ones: one order for every call.
+TEST_F(UiCallsTest, ALoopInsideACallKeepsTheOrderOfTheCalls) {
+  auto& calls = UiCalls::Instance();
+  for (const bool serve : {false, true}) {
+    ran_.clear();
+    calls.Queue(nullptr, [&] {
+      ran_.push_back("a");
+      calls.Queue(nullptr, [&] { ran_.push_back("d, made by a"); });
+      if (serve)
+        ServeUntilRan(4);
+      else
+        calls.RunPending();
+    });
+    calls.Queue(nullptr, [&] { ran_.push_back("b"); });
+    calls.Queue(nullptr, [&] { ran_.push_back("c"); });
+    calls.RunPending();
+    calls.RunPending();
+    EXPECT_EQ(ran_, (std::vector<std::string>{"a", "b", "c", "d, made by a"}))
+        << (serve ? "ServeUntil" : "RunPending") << " inside a";
+  }
+}
+
 // Close drops every pending call unrun, releasing what it holds, and stops the wake-ups.
 TEST_F(UiCallsTest, CloseDropsThePendingCallsUnrun) {
   auto& calls = UiCalls::Instance();
