@@ -1,7 +1,8 @@
-// How the program's page starts, served three ways: with the isolation headers; without them,
-// where the site's service worker gives the page its isolation on a reload; and without them with
-// the service worker bypassed, where the page cannot run threads and must say so. The requests
-// the page made show what it loaded, and when.
+// How the program's page starts, served four ways: with the isolation headers; without them,
+// where the site's service worker gives the page its isolation on a reload; without them with
+// the service worker bypassed; and over plain http from a name other than localhost, which is no
+// secure context. In the last two the page cannot run threads and must say so. The requests the
+// page made show what it loaded, and when.
 //
 //   node tests/web/start_test.mjs <the program's page: its HTML file>
 
@@ -23,12 +24,22 @@ const program = file.replace(/\.html$/, '');
 const window = 'section.window';
 const loadTimeoutMs = 30_000;
 
+// A name that the browser resolves to the server's address, 127.0.0.1, without knowing it for
+// the local machine: a page from it is not in a secure context, as one from a LAN address is not.
+const lanName = 'calvendra.test';
+
 // Opens the page in a browser of its own (a fresh profile: no service worker from an earlier
 // case) and waits until `loads` documents have loaded in it; resolves with the page and the path
-// of every request it made, in order.
-async function open({ isolated, bypassServiceWorker = false, loads }) {
+// of every request it made, in order. `fromLan` opens it under lanName.
+async function open({ isolated, bypassServiceWorker = false, fromLan = false, loads }) {
   const server = await serve(dirname(page), { isolated });
-  const browser = await Browser.launch();
+  const address = new URL(server.url);
+  const flags = [];
+  if (fromLan) {
+    flags.push(`--host-resolver-rules=MAP ${lanName} ${address.hostname}`, '--no-proxy-server');
+    address.hostname = lanName;
+  }
+  const browser = await Browser.launch({ flags });
   const tab = await browser.newPage();
   const requests = [];
   let loaded = 0;
@@ -40,7 +51,7 @@ async function open({ isolated, bypassServiceWorker = false, loads }) {
   });
   await tab.send('Network.enable');
   await tab.send('Network.setBypassServiceWorker', { bypass: bypassServiceWorker });
-  const { errorText } = await tab.send('Page.navigate', { url: server.url + file });
+  const { errorText } = await tab.send('Page.navigate', { url: address.href + file });
   assert.equal(errorText, undefined, `the page could not be opened: ${errorText}`);
   let timer;
   await Promise.race([documentsLoaded, new Promise((_, reject) => {
@@ -92,10 +103,22 @@ describe('the page starts', { concurrency: 1 }, () => {
       }
     });
 
-  test('without headers and with the service worker bypassed: a message, and no program',
-    async () => {
-      const { tab, requests, close } = await open(
-        { isolated: false, bypassServiceWorker: true, loads: 2 });
+  // Where the page cannot run threads: it says why in both languages, in an alert, and loads
+  // none of the program.
+  for (const { name, options, zh, en } of [
+    {
+      name: 'without headers and with the service worker bypassed',
+      options: { isolated: false, bypassServiceWorker: true, loads: 2 },
+      zh: /跨源隔离/, en: /not cross-origin isolated/,
+    },
+    {
+      name: 'over plain http from a name other than localhost',
+      options: { isolated: false, fromLan: true, loads: 1 },
+      zh: /安全上下文/, en: /not a secure context/,
+    },
+  ]) {
+    test(`${name}: a message, and no program`, async () => {
+      const { tab, requests, close } = await open(options);
       try {
         await tab.waitFor('globalThis.calvendraUnsupported', { what: 'the message' });
         const shown = await tab.evaluate(`(() => {
@@ -106,9 +129,9 @@ describe('the page starts', { concurrency: 1 }, () => {
         })()`);
         assert.equal(shown.visible, true);
         assert.equal(shown.role, 'alert');
-        assert.match(shown.text, /跨源隔离/);
+        assert.match(shown.text, zh);
         assert.match(shown.text, /localhost/);
-        assert.match(shown.english.join('\n'), /not cross-origin isolated/);
+        assert.match(shown.english.join('\n'), en);
         assert.match(shown.english.join('\n'), /scripts\/web.*localhost.*https.*another/s);
         for (const name of [`${program}.js`, `${program}.wasm`, `${program}.worker.js`]) {
           assert.deepEqual(requestsOf(requests, name), [], `${name} was requested`);
@@ -118,4 +141,5 @@ describe('the page starts', { concurrency: 1 }, () => {
         await close();
       }
     });
+  }
 });
