@@ -1,6 +1,6 @@
 #include "error_report.h"
 
-#include <iostream>
+#include <cstdio>
 #include <utility>
 
 namespace rt {
@@ -37,7 +37,8 @@ void ReportError(std::exception_ptr error) {
   } catch (...) {
     // A report that fails itself has nowhere left to go but the error stream below.
   }
-  std::cerr << message << '\n';
+  // stdio, not iostream: the browser build would otherwise carry iostream's locales and files.
+  std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 }  // namespace rt
