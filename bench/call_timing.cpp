@@ -13,11 +13,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmUpRoundTrips = 100;
-constexpr int kRoundTrips = 2000;     // of each kind, taking turns
-constexpr int kThroughputRounds = 5;  // of each kind, taking turns
+constexpr int kRoundTrips = 2000;  // of each kind, taking turns
+constexpr int kThroughputRounds =
+    9;  // of each kind, taking turns: a median that load does not sway
 constexpr int kQueuedCalls = 100000;
-constexpr double kRoundTripGoal = 1.10;  // ours / the peer's, median: at most
-constexpr double kThroughputGoal = 5.0;  // ours / the peer's: at least
 
 // One round trip after the pause a counting worker makes between its calls, so that each call
 // finds the UI thread asleep, as it does in the program.
@@ -72,20 +71,21 @@ CallFigures TimeCalls(const CallKind& ours, const CallKind& peer) {
   return figures;
 }
 
-void PrintCallFigures(const CallFigures& figures, const char* peer_sync, const char* peer_post) {
+void PrintCallFigures(const CallFigures& figures, const char* peer_sync, const char* peer_post,
+                      CallGoals goals) {
   const auto& trips = figures.round_trip_us;
   const double trip_ratio = Median(trips.ours) / Median(trips.peer);
   std::printf(
       "sync round trip (%d each, 1 ms pause before each): ours median %.1f us p90 %.1f us, "
       "%s median %.1f us p90 %.1f us, ratio %.2f (goal <= %.2f: %s)\n",
       kRoundTrips, Median(trips.ours), Percentile(trips.ours, 0.9), peer_sync, Median(trips.peer),
-      Percentile(trips.peer, 0.9), trip_ratio, kRoundTripGoal,
-      Verdict(trip_ratio <= kRoundTripGoal));
+      Percentile(trips.peer, 0.9), trip_ratio, goals.round_trip_at_most,
+      Verdict(trip_ratio <= goals.round_trip_at_most));
   const auto& rates = figures.calls_per_second;
   const double rate_ratio = Median(rates.ours) / Median(rates.peer);
   std::printf(
       "async throughput (%d calls, median of %d rounds): ours %.0f/s, %s %.0f/s, ratio %.2f "
       "(goal >= %.1f: %s)\n",
       kQueuedCalls, kThroughputRounds, Median(rates.ours), peer_post, Median(rates.peer),
-      rate_ratio, kThroughputGoal, Verdict(rate_ratio >= kThroughputGoal));
+      rate_ratio, goals.throughput_at_least, Verdict(rate_ratio >= goals.throughput_at_least));
 }

@@ -34,5 +34,12 @@ struct CallFigures {
 // Worker side, while the UI thread runs its loop.
 CallFigures TimeCalls(const CallKind& ours, const CallKind& peer);
 
+// What ours should reach against the peer, as ratios of the medians (ours / the peer's).
+struct CallGoals {
+  double round_trip_at_most = 1.10;
+  double throughput_at_least = 5.0;
+};
+
 // The figures against their goals, the peer's two kinds of call named as given.
-void PrintCallFigures(const CallFigures& figures, const char* peer_sync, const char* peer_post);
+void PrintCallFigures(const CallFigures& figures, const char* peer_sync, const char* peer_post,
+                      CallGoals goals = {});

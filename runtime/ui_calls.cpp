@@ -49,6 +49,7 @@ void UiCalls::Queue(const void* owner, Closure call) {
 void UiCalls::Push(Call call) {
   Trace(TraceStep::kPushed, call.sync);
   WakeUp wake_up;
+  bool ui_waiting = false;
   {
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(call));
@@ -58,8 +59,10 @@ void UiCalls::Push(Call call) {
       wake_up_posted_ = true;
       wake_up = wake_up_;
     }
+    ui_waiting = ui_waiting_;
   }
-  ui_wake_.notify_one();  // only the UI thread waits on it
+  if (ui_waiting)
+    ui_wake_.notify_one();
   CallWakeUp(wake_up);
 }
 
@@ -82,23 +85,25 @@ std::size_t UiCalls::TakePending() {
 
 std::size_t UiCalls::TakePendingLocked() {
   std::lock_guard taken_lock(taken_mutex_);
-  if (taken_.empty()) {
+  if (taken_next_ == taken_.size()) {
+    // The lists trade places, each keeping its memory for the next run, so that a steady stream
+    // of calls allocates nothing for the lists.
+    taken_.clear();
+    taken_next_ = 0;
     taken_.swap(pending_);
   } else {
     // A call that runs a message loop of its own (a modal box) runs the rest of its batch there.
     std::move(pending_.begin(), pending_.end(), std::back_inserter(taken_));
     pending_.clear();
   }
-  return taken_.size();
+  return taken_.size() - taken_next_;
 }
 
 std::optional<UiCalls::Call> UiCalls::NextTaken() {
   std::lock_guard lock(taken_mutex_);
-  if (taken_.empty())
+  if (taken_next_ == taken_.size())
     return std::nullopt;
-  Call call = std::move(taken_.front());
-  taken_.pop_front();
-  return call;
+  return std::move(taken_[taken_next_++]);
 }
 
 void UiCalls::Run(Call call) {
@@ -153,7 +158,9 @@ void UiCalls::ServeUntil(const std::function<bool()>& done) {
     {
       std::unique_lock lock(mutex_);
       // Taken calls that are still waiting come first: this may run inside a call of a batch.
+      ui_waiting_ = true;
       ui_wake_.wait(lock, [&] { return done() || TakePendingLocked() > 0; });
+      ui_waiting_ = false;
       if (done())
         return;
     }
@@ -171,25 +178,30 @@ void UiCalls::Notify() {
 
 void UiCalls::DropQueuedBy(const void* owner) {
   // Declared before the locks, so the dropped closures are destroyed after they are released.
-  std::deque<Call> dropped;
+  std::vector<Call> dropped;
+  const auto drop_from = [&](std::vector<Call>& calls, std::size_t first) {
+    const auto gone = std::stable_partition(
+        calls.begin() + first, calls.end(),
+        [owner](const Call& call) { return call.sync || call.owner != owner; });
+    std::move(gone, calls.end(), std::back_inserter(dropped));
+    calls.erase(gone, calls.end());
+  };
   std::lock_guard lock(mutex_);
   std::lock_guard taken_lock(taken_mutex_);
-  for (std::deque<Call>* calls : {&taken_, &pending_}) {
-    std::deque<Call> kept;
-    for (Call& call : *calls)
-      (call.sync || call.owner != owner ? kept : dropped).push_back(std::move(call));
-    calls->swap(kept);
-  }
+  drop_from(taken_, taken_next_);
+  drop_from(pending_, 0);
 }
 
 void UiCalls::Close() {
-  std::deque<Call> dropped;
-  std::deque<Call> dropped_taken;
+  std::vector<Call> dropped;
+  std::vector<Call> dropped_taken;
   std::lock_guard lock(mutex_);
   std::lock_guard taken_lock(taken_mutex_);
   dropped.swap(pending_);
   dropped_taken.swap(taken_);
+  taken_next_ = 0;
   wake_up_ = nullptr;
   wake_up_posted_ = false;
 }
+
 }  // namespace rt

@@ -2,12 +2,12 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace rt {
 
@@ -112,11 +112,13 @@ class UiCalls {
   std::mutex mutex_;
   std::condition_variable ui_wake_;    // a call was added, or Notify
   std::condition_variable call_done_;  // a synchronous call has run
-  std::deque<Call> pending_;           // guarded by mutex_
+  std::vector<Call> pending_;          // guarded by mutex_
   bool wake_up_posted_ = false;        // guarded by mutex_: a wake-up is on its way
+  bool ui_waiting_ = false;            // guarded by mutex_: the UI thread sleeps in ServeUntil
   WakeUp wake_up_;                     // guarded by mutex_
   std::mutex taken_mutex_;
-  std::deque<Call> taken_;  // guarded by taken_mutex_
+  std::vector<Call> taken_;     // guarded by taken_mutex_; those before taken_next_ have run
+  std::size_t taken_next_ = 0;  // guarded by taken_mutex_
   std::atomic<std::thread::id> ui_thread_{};
   std::atomic<TraceHook> trace_hook_{nullptr};
 };

@@ -58,7 +58,10 @@ int main() {
   });
   ui::RunMessageLoop();
   driver.join();
+  // emscripten's queue is a bounded ring that its own runtime drains: ours should keep up with
+  // it, loaded or not.
   PrintCallFigures(figures, "emscripten_sync_run_in_main_runtime_thread",
-                   "emscripten_async_run_in_main_runtime_thread");
+                   "emscripten_async_run_in_main_runtime_thread",
+                   {.round_trip_at_most = 1.10, .throughput_at_least = 1.0});
   return 0;
 }
