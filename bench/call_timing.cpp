@@ -14,8 +14,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmUpRoundTrips = 100;
 constexpr int kRoundTrips = 2000;  // of each kind, taking turns
-constexpr int kThroughputRounds =
-    9;  // of each kind, taking turns: a median that load does not sway
+// Of each kind, taking turns: a median of that many that another build's load does not sway.
+constexpr int kThroughputRounds = 9;
 constexpr int kQueuedCalls = 100000;
 
 // One round trip after the pause a counting worker makes between its calls, so that each call
