@@ -46,17 +46,18 @@ export class Browser {
   #stderrTail = '';
   #exited = null;
 
-  static async launch() {
-    const browser = new Browser();
+  // flags: more of Chromium's command-line switches, such as a screen's device scale factor.
+  static async launch({ flags = [] } = {}) {
+    const browser = new Browser(flags);
     await browser.#send('Target.setDiscoverTargets', { discover: false });  // proves it answers
     return browser;
   }
 
-  constructor() {
+  constructor(flags = []) {
     // A fresh profile each time: nothing a run left behind changes the next one.
     this.#profile = mkdtempSync(join(tmpdir(), 'calvendra-chromium-'));
     // A process group of its own, so that a forced end reaches the renderers and helpers too.
-    this.#process = spawn(chromiumPath, [...chromiumFlags, `--user-data-dir=${this.#profile}`],
+    this.#process = spawn(chromiumPath, [...chromiumFlags, ...flags, `--user-data-dir=${this.#profile}`],
       { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
     process.once('exit', () => this.#endAtExit());
     this.#process.stderr.on('data', (chunk) => {
