@@ -47,7 +47,7 @@ export class Browser {
   #exited = null;
 
   // `flags`: more of Chromium's command-line switches, for a test that needs the browser set up
-  // otherwise.
+  // otherwise (a screen's device scale factor, a host name's address).
   static async launch({ flags = [] } = {}) {
     const browser = new Browser(flags);
     await browser.#send('Target.setDiscoverTargets', { discover: false });  // proves it answers

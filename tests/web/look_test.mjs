@@ -1,6 +1,6 @@
 // How the program's page looks, measured in the page and in its pixels: the grid at its true size,
-// and, at several device pixel ratios (DevTools' emulation of a screen), every frame complete and
-// every grid line as crisp as the others, as a desktop window scaled to the screen draws them.
+// and, on screens of several device pixel ratios, every frame complete and every grid line as
+// crisp as the others, as a desktop window scaled to the screen draws them.
 //
 //   node tests/web/look_test.mjs <the program's page: a URL or its HTML file>
 
@@ -83,15 +83,13 @@ function placesWithoutFrame(image, rect, ratio, background) {
   return missing;
 }
 
-// A CSS pixel's line is as many device pixels wide as the ratio. (At 1.5 Chromium draws it 1.5
-// device pixels wide, blended into the pixels beside it: not one of these cases yet.)
-describe('crisp at whole device pixel ratios', () => {
-  for (const ratio of [1, 2]) {
+// On a screen of r device pixels per CSS pixel a 1-pixel line is max(1, floor(r)) device pixels
+// wide, never blended into its neighbours, and a cell takes 64r x 24r device pixels (whole ones at
+// these ratios) before its line: every pitch alike.
+describe('crisp at any device pixel ratio', () => {
+  for (const ratio of [1, 1.25, 1.5, 2]) {
     test(`at ${ratio} device pixels per CSS pixel`, async () => {
-      const tab = await program.open({
-        prepare: (page) => page.send('Emulation.setDeviceMetricsOverride',
-          { width: 1024, height: 768, deviceScaleFactor: ratio, mobile: false }),
-      });
+      const tab = await program.open({ deviceScaleFactor: ratio });
       assert.equal(await tab.evaluate('devicePixelRatio'), ratio);
       // The frames without the focus ring that the first memo shows around its own.
       await tab.evaluate('document.activeElement.blur()');
@@ -108,8 +106,9 @@ describe('crisp at whole device pixel ratios', () => {
       const cols = runsAlong(image, across, [1, 0], Math.round(table.width * ratio), isGridLine);
       assert.equal(rows.length, 21, `lines down the Sum column: ${JSON.stringify(rows)}`);
       assert.equal(cols.length, 3, `lines across the last row: ${JSON.stringify(cols)}`);
-      for (const [name, lines, pitch] of [['rows', rows, (row + 1) * ratio], ['columns', cols, (column + 1) * ratio]]) {
-        assert.deepEqual(lines.map(([, width]) => width), lines.map(() => ratio), `${name}' lines ${JSON.stringify(lines)}`);
+      const line = Math.max(1, Math.floor(ratio));
+      for (const [name, lines, pitch] of [['rows', rows, row * ratio + line], ['columns', cols, column * ratio + line]]) {
+        assert.deepEqual(lines.map(([, width]) => width), lines.map(() => line), `${name}' lines ${JSON.stringify(lines)}`);
         assert.deepEqual(lines.map(([start, width]) => start + width), lines.map((_, k) => (k + 1) * pitch),
           `${name}' pitch: ${JSON.stringify(lines)}`);
       }

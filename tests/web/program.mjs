@@ -46,6 +46,8 @@ export function useProgram(page) {
     process.exit(2);
   }
   let browser;
+  const scaledBrowsers = new Map();  // a device scale factor -> (a promise of) its browser
+  let lastUsed;  // the browser of the last page opened
   let url;
   let stopServing;
   const consoles = [];  // every page's console, as it went
@@ -53,27 +55,42 @@ export function useProgram(page) {
   // node:test sets a failing exit code once every test has run: then the pages' consoles and the
   // last DevTools exchange say whether the program or the browser failed.
   process.on('exit', (code) => {
-    if (code === 0 || !browser) return;
+    if (code === 0 || !lastUsed) return;
     for (const [index, lines] of consoles.entries()) {
       process.stderr.write(`the console of page ${index + 1}:\n${lines.join('\n')}\n`);
     }
-    process.stderr.write(`the last DevTools exchange:\n${browser.lastExchange()}\n`);
+    process.stderr.write(`the last DevTools exchange:\n${lastUsed.lastExchange()}\n`);
   });
 
   before(async () => {
     ({ url, stop: stopServing } = await pageAddress(page));
     browser = await Browser.launch();
+    lastUsed = browser;
   });
 
   after(async () => {
     await browser?.close();
+    for (const scaled of scaledBrowsers.values()) await (await scaled).close();
     stopServing?.();
   });
 
+  // A browser on a screen of deviceScaleFactor device pixels per CSS pixel, which lays pages out in
+  // device pixels, as Chromium does on such a screen. (DevTools' emulation of a screen lays a page
+  // out at one device pixel per CSS pixel and scales the picture: a 1-pixel line at 1.5 comes out
+  // blended over two device pixels, be it a border, a gap or a shadow.)
+  async function browserFor(deviceScaleFactor) {
+    if (!scaledBrowsers.has(deviceScaleFactor)) {
+      scaledBrowsers.set(deviceScaleFactor, Browser.launch({ flags: [`--force-device-scale-factor=${deviceScaleFactor}`] }));
+    }
+    return scaledBrowsers.get(deviceScaleFactor);
+  }
+
   // A fresh page with the program's window shown, its console kept for the failure messages.
   // prepare(tab) runs before the page loads: for the emulation of another screen, say.
-  async function open({ prepare } = {}) {
-    const tab = await browser.newPage();
+  // deviceScaleFactor: the page shown on a screen of that scale (browserFor).
+  async function open({ prepare, deviceScaleFactor } = {}) {
+    lastUsed = deviceScaleFactor === undefined ? browser : await browserFor(deviceScaleFactor);
+    const tab = await lastUsed.newPage();
     const console = [];
     tab.onConsole((type, text) => console.push(`${type}: ${text}`));
     tab.console = console;
