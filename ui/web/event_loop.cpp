@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "runtime/ui_calls.h"
 #include "ui/reported.h"
@@ -37,6 +38,7 @@ class TEventQueue {
   std::optional<TEvent> Take(std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
     const auto arrived = [this] { return !events_.empty(); };
+    Linger(lock, arrived);
     if (wait == std::chrono::milliseconds::zero())
       posted_.wait(lock, arrived);
     else if (!posted_.wait_for(lock, wait, arrived))
@@ -52,6 +54,21 @@ class TEventQueue {
   }
 
  private:
+  // Before the UI thread sleeps it keeps looking for an event for another 50 microseconds. A
+  // worker that sends a stream of calls then mostly finds it awake: its wake-up is a push onto
+  // this queue, not a sleeping thread to rouse, which costs the sender many times more, and the
+  // UI thread takes the calls in runs instead of sleeping and waking once per call or two.
+  template <class Arrived>
+  void Linger(std::unique_lock<std::mutex>& lock, const Arrived& arrived) {
+    constexpr auto kLinger = std::chrono::microseconds(50);
+    const auto until = std::chrono::steady_clock::now() + kLinger;
+    while (!arrived() && std::chrono::steady_clock::now() < until) {
+      lock.unlock();
+      std::this_thread::yield();
+      lock.lock();
+    }
+  }
+
   std::mutex mutex_;
   std::condition_variable posted_;
   std::deque<TEvent> events_;  // guarded by mutex_
