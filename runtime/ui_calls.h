@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -67,17 +68,12 @@ class UiCalls {
   // once no thread is left that could be waiting in Synchronize.
   void Close();
 
-  // The steps of a call that a trace hook sees: pushed and resumed on the caller's thread (resumed
-  // only for a synchronous call, once it has run), run on the UI thread.
-  enum class TraceStep { kPushed, kRunStarts, kRunEnds, kResumed };
-  // `call` tells a synchronous call from the others while it is under way; null for queued calls.
-  using TraceHook = void (*)(TraceStep step, const void* call);
-
-  // Lets the timeline recorder in bench/ and the tests' watch on the window see when calls are
-  // made and run: how long a worker waits for the UI thread, and what a call has just shown,
-  // cannot be seen from outside the list. Null, the default, costs one load
-  // per step. The hook runs outside the list's lock and must not call into the list.
-  void SetTraceHook(TraceHook hook) { trace_hook_ = hook; }
+  // Called on the UI thread each time a call has run, outside the list's lock; it must not call
+  // into the list. Lets the tests' watch on the window see what a call has just shown, which
+  // cannot be seen from outside the list. Null, the default, costs one load per call. (The steps
+  // of the calls go to the trace, trace.h.)
+  using RunHook = void (*)();
+  void SetRunHook(RunHook hook) { run_hook_ = hook; }
 
  private:
   // What a synchronous caller waits for; it lives on the caller's stack, which is safe because
@@ -88,8 +84,9 @@ class UiCalls {
   };
   struct Call {
     Closure run;
-    const void* owner;  // null for calls queued in no thread's name
-    SyncState* sync;    // null for asynchronous calls
+    const void* owner;       // null for calls queued in no thread's name
+    SyncState* sync;         // null for asynchronous calls
+    std::uint64_t trace_id;  // 0 when nobody listened as it was made
   };
 
   UiCalls() = default;
@@ -97,11 +94,8 @@ class UiCalls {
   std::size_t PendingCount();
   std::optional<Call> TakeFront();
   void Run(Call call);                     // with mutex_ released
+  void CallRan(std::uint64_t trace_id);    // with mutex_ released
   void CallWakeUp(const WakeUp& wake_up);  // with mutex_ released
-  void Trace(TraceStep step, const void* call) {
-    if (const TraceHook hook = trace_hook_.load(std::memory_order_relaxed))
-      hook(step, call);
-  }
 
   std::mutex mutex_;
   std::condition_variable ui_wake_;    // a call was added, or Notify
@@ -110,7 +104,7 @@ class UiCalls {
   bool wake_up_posted_ = false;        // guarded by mutex_: a wake-up is on its way
   WakeUp wake_up_;                     // guarded by mutex_
   std::atomic<std::thread::id> ui_thread_{};
-  std::atomic<TraceHook> trace_hook_{nullptr};
+  std::atomic<RunHook> run_hook_{nullptr};
 };
 
 }  // namespace rt
