@@ -23,7 +23,7 @@ struct Chunk {
 };
 
 struct Buffer {
-  explicit Buffer(std::uint32_t thread) : thread(thread), read(new Chunk), write(read) {}
+  explicit Buffer(ThreadInfo info) : info(std::move(info)), read(new Chunk), write(read) {}
   ~Buffer() {
     while (read) {
       Chunk* next = read->next.load(std::memory_order_acquire);
@@ -31,7 +31,7 @@ struct Buffer {
       read = next;
     }
   }
-  const std::uint32_t thread;
+  const ThreadInfo info;
   Chunk* read;                     // the reader's, under the registry's lock
   std::size_t read_index = 0;      // the reader's
   Chunk* write;                    // the writer's
@@ -41,7 +41,7 @@ struct Buffer {
 struct Registry {
   std::mutex mutex;
   std::vector<std::unique_ptr<Buffer>> buffers;  // guarded by mutex
-  std::vector<ThreadInfo> threads;               // guarded by mutex
+  std::vector<ThreadInfo> threads;               // guarded by mutex: those since Start
 };
 
 // Never destroyed: a thread may end, and mark its buffer, during the process's own end.
@@ -73,7 +73,7 @@ Buffer& BufferOfThisThread() {
     this_thread.id = NewThreadId();
   if (this_thread.name.empty())
     this_thread.name = "thread " + std::to_string(this_thread.id);
-  auto buffer = std::make_unique<Buffer>(this_thread.id);
+  auto buffer = std::make_unique<Buffer>(ThreadInfo{this_thread.id, this_thread.name});
   this_thread.buffer = buffer.get();
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
@@ -119,7 +119,7 @@ void Write(Kind kind, const Args& args) {
     buffer.write = chunk = next;
     count = 0;
   }
-  chunk->steps[count] = {ns, kind, buffer.thread, args.row, args.number, args.id, args.label};
+  chunk->steps[count] = {ns, kind, buffer.info.id, args.row, args.number, args.id, args.label};
   chunk->count.store(count + 1, std::memory_order_release);
 }
 
@@ -153,6 +153,13 @@ std::uint64_t NewLockId() {
 
 void Start() {
   Drain();
+  {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.threads.clear();
+    for (const auto& buffer : registry.buffers)
+      registry.threads.push_back(buffer->info);
+  }
   detail::listening.store(true, std::memory_order_relaxed);
 }
 

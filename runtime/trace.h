@@ -105,7 +105,8 @@ void Start();
 void Stop();
 
 struct Batch {
-  std::vector<ThreadInfo> threads;  // every thread that has ever written a step
+  // Every thread that has written a step since Start, or that was alive then and has ever written.
+  std::vector<ThreadInfo> threads;
   std::vector<Step> steps;          // written since the last Drain, in the order of their times
 };
 
