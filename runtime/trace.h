@@ -110,8 +110,11 @@ struct Batch {
   std::vector<Step> steps;          // written since the last Drain, in the order of their times
 };
 
-// Takes what every thread has written since the last Drain. Steps of one thread keep their order.
-// From any thread, one reader at a time; it takes a lock that only a thread's first step shares.
+// Takes what every thread has written since the last Drain. Steps of one thread keep their order
+// across batches, and so do two steps of which one led to the other (a call's wait and its run).
+// A step of a thread held up between taking its time and writing may still come a batch later
+// than a step of another thread with a later time. From any thread, one reader at a time; it
+// takes a lock that only a thread's first step shares.
 Batch Drain();
 
 }  // namespace rt::trace

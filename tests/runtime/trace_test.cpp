@@ -1,5 +1,6 @@
 // The trace's buffers: what each thread writes reaches the reader once, in order, while the reader
-// drains as the threads write, across the buffers' chunks; nothing is written while nobody listens.
+// drains as the threads write, across the buffers' chunks; each batch comes in the order of its
+// times; nothing is written while nobody listens.
 #include "runtime/trace.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@ TEST(Trace, everyStepReachesTheReaderOnceInOrder) {
   std::vector<rt::trace::ThreadInfo> threads;
   const auto drain = [&] {
     auto batch = rt::trace::Drain();
+    for (std::size_t i = 1; i < batch.steps.size(); ++i)
+      EXPECT_LE(batch.steps[i - 1].ns, batch.steps[i].ns);
     steps.insert(steps.end(), batch.steps.begin(), batch.steps.end());
     threads = batch.threads;
   };
@@ -57,8 +60,6 @@ TEST(Trace, everyStepReachesTheReaderOnceInOrder) {
     ASSERT_NE(info, threads.end());
     EXPECT_EQ(info->name, "writer " + std::to_string(writer_of[thread]));
   }
-  for (std::size_t i = 1; i < steps.size(); ++i)
-    EXPECT_LE(steps[i - 1].ns, steps[i].ns);
 }
 
 TEST(Trace, nothingIsWrittenWhileNobodyListens) {
