@@ -1,7 +1,7 @@
 #include "uCountThread.h"
 
-rt::TThreadPtr<TCountThread> TCountThread::Create() {
-  return Start(rt::TThreadPtr<TCountThread>(new TCountThread));
+rt::TThreadPtr<TCountThread> TCountThread::Create(std::string name) {
+  return Start(rt::TThreadPtr<TCountThread>(new TCountThread), std::move(name));
 }
 
 void TCountThread::Execute() {
@@ -39,6 +39,8 @@ void TCountThread::DoCount() {
 }
 
 void TCountThread::DoCountAction(TCountAction ACountAction) {
+  static constexpr const char* kNames[] = {"caNeedANum", "caCountResult", "caStop"};
+  rt::trace::Note(rt::trace::Kind::kFires, {.label = kNames[ACountAction]});
   if (FOnCountAction)
     FOnCountAction(this, ACountAction);
 }

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "runtime/pause.h"
 #include "runtime/timer_slack.h"
-#include "runtime/tthread.h"
 
 namespace fast_clock {
 namespace {
@@ -28,7 +28,7 @@ Paused AllThreads() {
 
 namespace rt {
 
-void TThread::Sleep(int milliseconds) {
+void PauseThisThread(int milliseconds) {
   // With the default timer slack a 1 us pause would take fifty times as long.
   rt::TightenTimerSlackOfThisThread();
   ++fast_clock::this_thread.pauses;
