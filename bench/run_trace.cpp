@@ -1,5 +1,6 @@
 #include "run_trace.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -25,11 +26,15 @@ std::int64_t TraceNs(BenchClock::time_point time) {
 
 RunPauses PausesOf(const rt::trace::TraceStretches& run,
                    const std::vector<rt::trace::ThreadInfo>& threads, std::int64_t start_ns) {
+  // A worker asks for a row as it begins to wait for the grid lock.
   std::map<std::uint32_t, std::int64_t> first_asks;
-  for (const rt::trace::Step& step : run.Instants()) {
-    if (step.kind == rt::trace::Kind::kFires && step.ns >= start_ns &&
-        std::string_view(step.label) == "caNeedANum" && IsWorker(threads, step.thread))
-      first_asks.try_emplace(step.thread, step.ns - start_ns);
+  for (const rt::trace::Stretch& s : run.Stretches()) {
+    if (s.what == rt::trace::Stretch::What::kWaitsForLock && s.begin_ns >= start_ns &&
+        std::string_view(s.label) == "grid lock" && IsWorker(threads, s.thread)) {
+      auto [ask, added] = first_asks.try_emplace(s.thread, s.begin_ns - start_ns);
+      if (!added)
+        ask->second = std::min(ask->second, s.begin_ns - start_ns);
+    }
   }
   RunPauses pauses;
   for (const auto& [thread, ns] : first_asks)

@@ -48,6 +48,16 @@ const Stretch* NextSummation(const std::vector<Stretch>& stretches, std::uint32_
   return next;
 }
 
+// A worker asks for a row as it begins to wait for the grid lock, and reports a result as it
+// begins to wait for the progress lock: each of its two events takes its lock first thing.
+const char* AskOrResult(const Stretch& wait) {
+  if (Named(wait.label, "grid lock"))
+    return "ask";
+  if (Named(wait.label, "progress lock"))
+    return "result";
+  return nullptr;
+}
+
 bool HasCallInside(const std::vector<Stretch>& stretches, const Stretch& hold) {
   return std::any_of(stretches.begin(), stretches.end(), [&hold](const Stretch& s) {
     return s.what == W::kWaitsForUi && s.thread == hold.thread && s.begin_ns >= hold.begin_ns &&
@@ -63,20 +73,14 @@ std::vector<TimelineStep> TimelineSteps(const rt::trace::TraceStretches& run,
   const Lanes lanes(threads, workers);
   const auto& stretches = run.Stretches();
   std::vector<TimelineStep> steps;
-  for (const rt::trace::Step& step : run.Instants()) {
-    const int lane = lanes.Of(step.thread);
-    if (step.ns < start_ns || !lanes.IsWorker(lane) || step.kind != rt::trace::Kind::kFires)
-      continue;
-    if (Named(step.label, "caNeedANum"))
-      steps.push_back({step.ns, lane, "ask"});
-    else if (Named(step.label, "caCountResult"))
-      steps.push_back({step.ns, lane, "result"});
-  }
   for (const Stretch& s : stretches) {
     const int lane = lanes.Of(s.thread);
     if (s.begin_ns < start_ns || lane < 0)
       continue;
-    if (s.what == W::kWaitsForUi) {
+    if (s.what == W::kWaitsForLock && lanes.IsWorker(lane)) {
+      if (const char* step = AskOrResult(s))
+        steps.push_back({s.begin_ns, lane, step});
+    } else if (s.what == W::kWaitsForUi) {
       steps.push_back({s.begin_ns, lane, "sync_pushed"});
       steps.push_back({s.end_ns, lane, "sync_resumed"});
     } else if (s.what == W::kHoldsLock && Named(s.label, "grid lock")) {

@@ -17,8 +17,9 @@ struct TimelineStep {
 };
 
 // The steps of a traced run from `start_ns` on, in the order of their times, in the drawing's
-// terms: a hold of the grid lock with a synchronous call inside is a hand-out and one without is
-// a refusal; the end of a hold of the progress lock is a result reported. The threads named
+// terms: a worker's wait for the grid lock is its request for a row, and a hold of that lock with a
+// synchronous call inside is a hand-out and one without is a refusal; its wait for the progress
+// lock is a result, and the end of that hold the result reported. The threads named
 // "worker 1" to "worker N" and "UI" are the lanes; what the UI thread paints comes as events named
 // "paint".
 std::vector<TimelineStep> TimelineSteps(const rt::trace::TraceStretches& run,

@@ -29,7 +29,7 @@ void BM_TraceStep(benchmark::State& state) {
   Listen(state);
   int n = 0;
   for (auto _ : state) {
-    rt::trace::Note(rt::trace::Kind::kFires, {.label = "step"});
+    rt::trace::Note(rt::trace::Kind::kCellWritten, {.row = 1, .number = n});
     if (++n == kDrainEvery) {
       n = 0;
       benchmark::DoNotOptimize(rt::trace::Drain());

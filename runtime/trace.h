@@ -17,7 +17,6 @@ namespace rt::trace {
 // What a step says. Most come in pairs on one thread: the first opens a stretch, the second
 // closes it (TraceStretches pairs them).
 enum class Kind : std::uint8_t {
-  kFires,          // a thread fires one of its events, named by the label ("caNeedANum": it asks)
   kLockWaits,      // id and label: the lock
   kLockHeld,       //   ... has it
   kLockReleased,   //   ... lets it go
@@ -47,7 +46,7 @@ inline std::uint32_t CallerOf(std::uint64_t call) {
 
 struct Step {
   std::int64_t ns = 0;  // steady clock, since its epoch
-  Kind kind = Kind::kFires;
+  Kind kind = Kind::kLockWaits;
   std::uint32_t thread = 0;  // ThreadInfo::id; ids start at 1
   std::int32_t row = 0;
   std::int32_t number = 0;
@@ -107,7 +106,7 @@ void Stop();
 struct Batch {
   // Every thread that has written a step since Start, or that was alive then and has ever written.
   std::vector<ThreadInfo> threads;
-  std::vector<Step> steps;          // written since the last Drain, in the order of their times
+  std::vector<Step> steps;  // written since the last Drain, in the order of their times
 };
 
 // Takes what every thread has written since the last Drain. Steps of one thread keep their order

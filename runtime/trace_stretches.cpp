@@ -21,7 +21,6 @@ void TraceStretches::Add(const std::vector<Step>& steps) {
     if (thread.summing && !IsTermPause(step))
       EndSumming(thread);
     switch (step.kind) {
-      case Kind::kFires:
       case Kind::kQueues:
       case Kind::kTerminates:
       case Kind::kThreadEnds:

@@ -54,7 +54,7 @@ class TraceStretches {
   const std::vector<Stretch>& Stretches() const { return stretches_; }
   // The stretches still open after the last step added, as if they closed at `now_ns`.
   std::vector<Stretch> Open(std::int64_t now_ns) const;
-  // Steps that stand alone: fires, queues, terminates, thread ends.
+  // Steps that stand alone: queues, terminates, thread ends.
   const std::vector<Step>& Instants() const { return instants_; }
   const std::vector<Flow>& Flows() const { return flows_; }
 

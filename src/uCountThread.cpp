@@ -39,8 +39,6 @@ void TCountThread::DoCount() {
 }
 
 void TCountThread::DoCountAction(TCountAction ACountAction) {
-  static constexpr const char* kNames[] = {"caNeedANum", "caCountResult", "caStop"};
-  rt::trace::Note(rt::trace::Kind::kFires, {.label = kNames[ACountAction]});
   if (FOnCountAction)
     FOnCountAction(this, ACountAction);
 }

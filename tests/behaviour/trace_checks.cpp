@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "runtime/trace_json.h"
 #include "trace_event_check.h"
@@ -22,6 +23,18 @@ std::vector<Stretch> Of(const TracedRun& run, W what) {
       found.push_back(s);
   }
   return found;
+}
+
+// A hold of the grid lock with a synchronous call of the holder's inside: the call reads the row's
+// number.
+bool IsHandOut(const TracedRun& run, const Stretch& hold) {
+  if (hold.what != W::kHoldsLock || std::string_view(hold.label) != "grid lock")
+    return false;
+  const auto& all = run.stretches.Stretches();
+  return std::any_of(all.begin(), all.end(), [&hold](const Stretch& s) {
+    return s.what == W::kWaitsForUi && s.thread == hold.thread && s.begin_ns >= hold.begin_ns &&
+           s.end_ns <= hold.end_ns;
+  });
 }
 
 }  // namespace
@@ -58,6 +71,26 @@ void CheckRowsSummedOnce(const TracedRun& run, std::chrono::nanoseconds pause) {
   EXPECT_EQ(times.size(), std::size_t{TaskCount});
   for (int row = 1; row <= TaskCount; ++row)
     EXPECT_EQ(times[row], 1) << "row " << row;
+}
+
+void CheckEverySumAskedFor(const TracedRun& run) {
+  std::size_t hand_outs = 0;
+  for (std::uint32_t worker : run.Workers()) {
+    std::vector<Stretch> turns;  // the worker's hand-outs and summations
+    for (const Stretch& s : run.stretches.Stretches()) {
+      if (s.thread == worker && (s.what == W::kSums || IsHandOut(run, s)))
+        turns.push_back(s);
+    }
+    std::sort(turns.begin(), turns.end(),
+              [](const Stretch& a, const Stretch& b) { return a.begin_ns < b.begin_ns; });
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+      const W expected = i % 2 == 0 ? W::kHoldsLock : W::kSums;
+      EXPECT_EQ(turns[i].what, expected) << "thread " << worker << ", turn " << i;
+      hand_outs += expected == W::kHoldsLock;
+    }
+    EXPECT_EQ(turns.size() % 2, 0u) << "thread " << worker << ": a hand-out never summed";
+  }
+  EXPECT_EQ(hand_outs, std::size_t{TaskCount});
 }
 
 void CheckLocksHeldOneAtATime(const TracedRun& run) {

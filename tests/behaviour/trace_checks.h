@@ -23,6 +23,11 @@ struct TracedRun {
 // summation lasted at least n times `pause`.
 void CheckRowsSummedOnce(const TracedRun& run, std::chrono::nanoseconds pause);
 
+// Each row was asked for, as the trace shows a request: every worker's summations and its holds of
+// the grid lock with a synchronous call inside (its hand-outs, each after a wait for the lock)
+// take turns, a hand-out before each summation, TaskCount hand-outs in all.
+void CheckEverySumAskedFor(const TracedRun& run);
+
 // No two holds of the same lock overlap in time.
 void CheckLocksHeldOneAtATime(const TracedRun& run);
 

@@ -23,6 +23,7 @@ TEST_F(FrmMainTrace, fullRun) {
   FullRun(fixture_);
   const TracedRun run = TracedRun::Take();
   ASSERT_NO_FATAL_FAILURE(CheckRowsSummedOnce(run, kFastPause));
+  ASSERT_NO_FATAL_FAILURE(CheckEverySumAskedFor(run));
   ASSERT_NO_FATAL_FAILURE(CheckLocksHeldOneAtATime(run));
   ASSERT_NO_FATAL_FAILURE(CheckCallsRanInsideTheirWaits(run));
   ASSERT_NO_FATAL_FAILURE(CheckTraceEventJson(run));

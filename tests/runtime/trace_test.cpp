@@ -25,7 +25,7 @@ TEST(Trace, everyStepReachesTheReaderOnceInOrder) {
     writers.emplace_back([w] {
       rt::trace::NameThisThread("writer " + std::to_string(w));
       for (int i = 0; i < kStepsEach; ++i)
-        rt::trace::Note(Kind::kFires, {.row = w, .number = i});
+        rt::trace::Note(Kind::kCellWritten, {.row = w, .number = i});
     });
   }
   std::vector<rt::trace::Step> steps;
@@ -48,7 +48,7 @@ TEST(Trace, everyStepReachesTheReaderOnceInOrder) {
   std::map<std::uint32_t, int> next;  // by thread: the number its next step must carry
   std::map<std::uint32_t, int> writer_of;
   for (const auto& step : steps) {
-    ASSERT_EQ(step.kind, Kind::kFires);
+    ASSERT_EQ(step.kind, Kind::kCellWritten);
     writer_of[step.thread] = step.row;
     EXPECT_EQ(step.number, next[step.thread]++) << "writer " << step.row;
   }
@@ -65,8 +65,8 @@ TEST(Trace, everyStepReachesTheReaderOnceInOrder) {
 TEST(Trace, nothingIsWrittenWhileNobodyListens) {
   rt::trace::Start();
   rt::trace::Stop();
-  std::thread([] { rt::trace::Note(Kind::kFires); }).join();
-  rt::trace::Note(Kind::kFires);
+  std::thread([] { rt::trace::Note(Kind::kCellWritten); }).join();
+  rt::trace::Note(Kind::kCellWritten);
   EXPECT_EQ(rt::trace::NoteNewCall(Kind::kQueues), 0u);
   EXPECT_TRUE(rt::trace::Drain().steps.empty());
 }
