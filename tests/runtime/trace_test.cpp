@@ -55,8 +55,9 @@ TEST(Trace, everyStepReachesTheReaderOnceInOrder) {
   ASSERT_EQ(next.size(), std::size_t{kWriters});
   for (const auto& [thread, count] : next) {
     EXPECT_EQ(count, kStepsEach);
-    const auto info = std::find_if(threads.begin(), threads.end(),
-                                   [thread](const auto& t) { return t.id == thread; });
+    const std::uint32_t id = thread;  // the browser build's compiler cannot capture a binding
+    const auto info =
+        std::find_if(threads.begin(), threads.end(), [id](const auto& t) { return t.id == id; });
     ASSERT_NE(info, threads.end());
     EXPECT_EQ(info->name, "writer " + std::to_string(writer_of[thread]));
   }

@@ -35,7 +35,12 @@ void PauseThisThread(int milliseconds) {
   fast_clock::this_thread.milliseconds += milliseconds;
   ++fast_clock::all_pauses;
   fast_clock::all_milliseconds += milliseconds;
-  std::this_thread::sleep_for(std::chrono::microseconds(milliseconds));
+  // Never shorter than asked, as the real clock: under MinGW, sleep_for sleeps in whole
+  // milliseconds and can return at once from a pause below one.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(milliseconds);
+  for (auto now = std::chrono::steady_clock::now(); now < until;
+       now = std::chrono::steady_clock::now())
+    std::this_thread::sleep_for(until - now);
 }
 
 }  // namespace rt
