@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 
+#include "runtime/trace.h"
 #include "runtime/ui_calls.h"
 #include "ui/reported.h"
 #include "ui/toolkit.h"
@@ -102,13 +103,19 @@ void RemoveTarget(int target) {
 void DispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds poll) {
   auto& queue = TEventQueue::Instance();
   while (!done()) {
-    // Idle: the pending calls run before the loop sleeps, besides when their wake-up comes.
-    if (queue.Empty()) {
+    // Idle: the pending calls run before the loop sleeps, besides when their wake-up comes. The
+    // loop is idle from then until an event comes or the poll is due.
+    const bool idle = queue.Empty();
+    if (idle) {
       rt::UiCalls::Instance().RunPending();
       if (done())
         return;
+      rt::trace::Note(rt::trace::Kind::kIdleBegins);
     }
-    if (const auto event = queue.Take(poll))
+    const auto event = queue.Take(poll);
+    if (idle)
+      rt::trace::Note(rt::trace::Kind::kIdleEnds);
+    if (event)
       Dispatch(*event);
   }
 }
