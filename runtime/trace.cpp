@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace rt::trace {
 
@@ -32,9 +34,10 @@ struct Buffer {
     }
   }
   const ThreadInfo info;
-  Chunk* read;                     // the reader's, under the registry's lock
-  std::size_t read_index = 0;      // the reader's
-  Chunk* write;                    // the writer's
+  Chunk* read;                 // the reader's, under the registry's lock
+  std::size_t read_index = 0;  // the reader's
+  Chunk* write;                // the writer's
+  std::thread::id writer = std::this_thread::get_id();
   std::atomic<bool> ended{false};  // the writer's thread is gone: it writes nothing more
 };
 
@@ -42,6 +45,7 @@ struct Registry {
   std::mutex mutex;
   std::vector<std::unique_ptr<Buffer>> buffers;  // guarded by mutex
   std::vector<ThreadInfo> threads;               // guarded by mutex: those since Start
+  std::map<std::thread::id, std::string> names;  // guarded by mutex: of threads yet to write
 };
 
 // Never destroyed: a thread may end, and mark its buffer, during the process's own end.
@@ -54,31 +58,48 @@ std::atomic<std::uint32_t> next_thread_id{1};
 std::atomic<std::uint64_t> next_lock_id{1};
 
 // The calling thread's identity and buffer. The buffer is made at the thread's first step.
+// Trivially destructible on purpose: where thread-local storage is emulated (MinGW), a thread's
+// storage may be freed before the destructors of its thread-local objects run.
 struct ThisThread {
   std::uint32_t id = 0;
-  std::string name;
   Buffer* buffer = nullptr;
   std::uint32_t calls = 0;
-  ~ThisThread() {
-    if (buffer)
-      buffer->ended.store(true, std::memory_order_release);
-  }
 };
 thread_local ThisThread this_thread;
+
+// Marks the buffer of the thread that ends. It reads none of its own storage, for the reason
+// above: the registry finds the buffer by the thread's id.
+struct EndMark {
+  ~EndMark() {
+    Registry& registry = TheRegistry();
+    const auto me = std::this_thread::get_id();
+    std::lock_guard lock(registry.mutex);
+    registry.names.erase(me);
+    for (const auto& buffer : registry.buffers) {
+      if (buffer && buffer->writer == me)
+        buffer->ended.store(true, std::memory_order_release);
+    }
+  }
+};
+thread_local EndMark end_mark;
 
 Buffer& BufferOfThisThread() {
   if (this_thread.buffer)
     return *this_thread.buffer;
+  (void)&end_mark;  // made, and its destructor due, from now on
   if (this_thread.id == 0)
     this_thread.id = NewThreadId();
-  if (this_thread.name.empty())
-    this_thread.name = "thread " + std::to_string(this_thread.id);
-  auto buffer = std::make_unique<Buffer>(ThreadInfo{this_thread.id, this_thread.name});
-  this_thread.buffer = buffer.get();
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
-  registry.buffers.push_back(std::move(buffer));
-  registry.threads.push_back({this_thread.id, this_thread.name});
+  const auto named = registry.names.find(std::this_thread::get_id());
+  ThreadInfo info{this_thread.id, named == registry.names.end()
+                                      ? "thread " + std::to_string(this_thread.id)
+                                      : std::move(named->second)};
+  if (named != registry.names.end())
+    registry.names.erase(named);
+  registry.threads.push_back(info);
+  registry.buffers.push_back(std::make_unique<Buffer>(std::move(info)));
+  this_thread.buffer = registry.buffers.back().get();
   return *this_thread.buffer;
 }
 
@@ -138,13 +159,16 @@ std::uint32_t NewThreadId() {
 
 void BindThisThread(std::uint32_t id, std::string name) {
   this_thread.id = id;
-  this_thread.name = std::move(name);
+  NameThisThread(std::move(name));
 }
 
 void NameThisThread(std::string name) {
   if (this_thread.buffer)
-    return;  // already known to the reader by the name it had then
-  this_thread.name = std::move(name);
+    return;         // already known to the reader by the name it had then
+  (void)&end_mark;  // forgets the name if the thread ends before it writes
+  Registry& registry = TheRegistry();
+  std::lock_guard lock(registry.mutex);
+  registry.names[std::this_thread::get_id()] = std::move(name);
 }
 
 std::uint64_t NewLockId() {

@@ -113,7 +113,7 @@ struct Batch {
 // across batches, and so do two steps of which one led to the other (a call's wait and its run).
 // A step of a thread held up between taking its time and writing may still come a batch later
 // than a step of another thread with a later time. From any thread, one reader at a time; it
-// takes a lock that only a thread's first step shares.
+// takes a lock that only a thread's naming, its first step and its end share.
 Batch Drain();
 
 }  // namespace rt::trace
