@@ -103,10 +103,16 @@ Buffer& BufferOfThisThread() {
   return *this_thread.buffer;
 }
 
-std::int64_t Now() {
+std::int64_t SteadyNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+std::atomic<Clock> clock{&SteadyNow};
+
+std::int64_t Now() {
+  return clock.load(std::memory_order_relaxed)();
 }
 
 // The reader's side of one buffer: appends what it has not taken yet.
@@ -173,6 +179,10 @@ void NameThisThread(std::string name) {
 
 std::uint64_t NewLockId() {
   return next_lock_id.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SetClock(Clock new_clock) {
+  clock.store(new_clock, std::memory_order_relaxed);
 }
 
 void Start() {

@@ -98,6 +98,12 @@ void NameThisThread(std::string name);
 // A new id for a lock.
 std::uint64_t NewLockId();
 
+// Where the steps take their times from, in nanoseconds: the steady clock, unless a toolkit
+// gives one that all its threads share better (the browser's threads each count from a start of
+// their own, which emscripten guesses from a message's arrival). Set before anyone listens.
+using Clock = std::int64_t (*)();
+void SetClock(Clock clock);
+
 // Starts listening, forgetting what was recorded and not drained before; stops listening. From
 // any thread, one listener at a time.
 void Start();

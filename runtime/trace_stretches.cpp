@@ -1,6 +1,7 @@
 #include "trace_stretches.h"
 
 #include <string_view>
+#include <utility>
 
 namespace rt::trace {
 namespace {
@@ -118,8 +119,17 @@ void TraceStretches::Pause(ThreadState& thread, const Step& step) {
   if (begins && !thread.summing) {
     Begin(thread, step, Stretch::What::kSums, 0);
     thread.summing = &thread.open[{Stretch::What::kSums, 0}];
-    thread.summing->row = thread.task.row;
-    thread.summing->number = thread.task.number;
+    const std::uint64_t call = std::exchange(thread.task_call, 0);
+    if (call == 0)
+      return;  // a summation without a hand-out has no row
+    if (const auto read = reads_.find(call); read != reads_.end()) {
+      thread.summing->row = read->second.row;
+      thread.summing->number = read->second.number;
+      reads_.erase(read);
+    } else {
+      awaiting_read_[call] = kOpen;
+      thread.summing->id = call;
+    }
   } else if (!begins && thread.summing) {
     ++thread.summing->pauses;
     thread.summing->end_ns = step.ns;
@@ -128,11 +138,16 @@ void TraceStretches::Pause(ThreadState& thread, const Step& step) {
 
 void TraceStretches::EndSumming(ThreadState& thread) {
   const auto key = std::pair{Stretch::What::kSums, std::uint64_t{0}};
-  if (thread.summing->pauses > 0)
+  const std::uint64_t awaited = thread.summing->id;
+  if (thread.summing->pauses > 0) {
     stretches_.push_back(*thread.summing);
+    if (awaited != 0)
+      awaiting_read_[awaited] = stretches_.size() - 1;
+  } else if (awaited != 0) {
+    awaiting_read_.erase(awaited);
+  }
   thread.open.erase(key);
   thread.summing = nullptr;
-  thread.task = {};  // spent: a later summation without a hand-out has no row
 }
 
 // The caller's wait and the UI thread's run of the same call, which may come in either order when
@@ -141,6 +156,7 @@ void TraceStretches::Call(ThreadState& thread, const Step& step) {
   const bool waits = step.kind == Kind::kSyncWaits;
   if (waits) {
     Begin(thread, step, Stretch::What::kWaitsForUi, step.id);
+    thread.task_call = step.id;
   } else {
     Begin(thread, step, Stretch::What::kRunsCall, step.id);
     thread.running_call = step.id;
@@ -161,8 +177,20 @@ void TraceStretches::Call(ThreadState& thread, const Step& step) {
 }
 
 void TraceStretches::ReadCell(const ThreadState& thread, const Step& step) {
-  if (thread.running_call != 0)
-    threads_[CallerOf(thread.running_call)].task = {step.row, step.number};
+  const std::uint64_t call = thread.running_call;
+  if (call == 0)
+    return;
+  const auto awaiting = awaiting_read_.find(call);
+  if (awaiting == awaiting_read_.end()) {
+    reads_[call] = {step.row, step.number};
+    return;
+  }
+  Stretch& summing =
+      awaiting->second == kOpen ? *threads_[CallerOf(call)].summing : stretches_[awaiting->second];
+  summing.row = step.row;
+  summing.number = step.number;
+  summing.id = 0;
+  awaiting_read_.erase(awaiting);
 }
 
 }  // namespace rt::trace

@@ -44,8 +44,9 @@ struct Flow {
 // Pairs the steps of a trace into stretches, as they are drained: add each Batch's steps in turn.
 //
 // The workers' term pause is 1 ms: a worker's unbroken series of 1 ms pauses is one summation,
-// drawn as one stretch, and its task is the last cell that the UI thread read inside a
-// synchronous call of that worker's (its hand-out reads the row's number).
+// drawn as one stretch, and its task is the cell that the UI thread read inside the worker's last
+// synchronous call before it (its hand-out reads the row's number). The task is found by the
+// call, not by time: steps of different threads with the same time may come in either order.
 class TraceStretches {
  public:
   void Add(const std::vector<Step>& steps);
@@ -66,7 +67,7 @@ class TraceStretches {
   struct ThreadState {
     // Open stretches, keyed by what they are and their id (a lock, a call, a thread).
     std::map<std::pair<Stretch::What, std::uint64_t>, Stretch> open;
-    Task task;                       // the last task handed to this thread
+    std::uint64_t task_call = 0;     // the call whose cell read is this thread's task, while unused
     Stretch* summing = nullptr;      // into `open`, while a series of term pauses goes on
     std::uint64_t running_call = 0;  // UI thread: the call it runs
   };
@@ -80,6 +81,11 @@ class TraceStretches {
 
   std::map<std::uint32_t, ThreadState> threads_;
   std::map<std::uint64_t, std::pair<std::uint32_t, std::int64_t>> waiting_calls_;
+  std::map<std::uint64_t, Task> reads_;  // the cell read inside each synchronous call
+  // Summations whose call's read has not come yet: the call -> the index in stretches_, or
+  // kOpen while the summation goes on.
+  static constexpr std::size_t kOpen = static_cast<std::size_t>(-1);
+  std::map<std::uint64_t, std::size_t> awaiting_read_;
   std::vector<Stretch> stretches_;
   std::vector<Step> instants_;
   std::vector<Flow> flows_;

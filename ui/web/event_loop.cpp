@@ -1,9 +1,11 @@
 // The UI thread's event queue and its loop.
 #include "event_loop.h"
 
+#include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -138,7 +140,21 @@ int RunMessageLoop() {
 // idle, in the modal loop of a box as well, which is the same loop.
 struct TUiCallPump::TState {};
 
+namespace {
+
+// Each Web Worker's performance.now() counts from the worker's own start, and emscripten's steady
+// clock corrects that by a guess taken from a message's arrival, a guess that is off by how long
+// the message took. With its time origin added, every thread reads the one clock of the page.
+EM_JS(double, PageTimeMs, (), { return performance.timeOrigin + performance.now(); });
+
+std::int64_t PageTimeNs() {
+  return static_cast<std::int64_t>(PageTimeMs() * 1e6);
+}
+
+}  // namespace
+
 TUiCallPump::TUiCallPump() : state_(std::make_unique<TState>()) {
+  rt::trace::SetClock(&PageTimeNs);
   auto& calls = rt::UiCalls::Instance();
   calls.BindToCurrentThread();
   calls.SetWakeUp([] {
