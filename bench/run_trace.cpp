@@ -1,70 +1,57 @@
 #include "run_trace.h"
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 namespace {
 
-double Milliseconds(BenchClock::duration duration) {
-  return std::chrono::duration<double, std::milli>(duration).count();
+double Milliseconds(std::int64_t ns) {
+  return static_cast<double>(ns) / 1e6;
+}
+
+bool IsWorker(const std::vector<rt::trace::ThreadInfo>& threads, std::uint32_t thread) {
+  for (const auto& info : threads) {
+    if (info.id == thread)
+      return info.name.starts_with("worker ");
+  }
+  return false;
 }
 
 }  // namespace
 
-RunTrace::RunTrace(int workers) : workers_(workers) {}
-
-void RunTrace::Clear() {
-  std::lock_guard lock(mutex_);
-  std::fill(workers_.begin(), workers_.end(), Worker{});
+std::int64_t TraceNs(BenchClock::time_point time) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
 }
 
-void RunTrace::Asked(int worker) {
-  const auto now = BenchClock::now();
-  std::lock_guard lock(mutex_);
-  workers_[worker].asks.push_back(now);
-}
-
-void RunTrace::CountStarts(int worker, std::int32_t terms) {
-  const auto now = BenchClock::now();
-  std::lock_guard lock(mutex_);
-  workers_[worker].count_started = now;
-  workers_[worker].terms += terms;
-}
-
-void RunTrace::CountEnds(int worker) {
-  const auto now = BenchClock::now();
-  std::lock_guard lock(mutex_);
-  workers_[worker].counting += now - workers_[worker].count_started;
-}
-
-void RunTrace::Reported(int worker) {
-  const auto now = BenchClock::now();
-  std::lock_guard lock(mutex_);
-  workers_[worker].reports.push_back(now);
-}
-
-RunPauses RunTrace::Pauses(BenchClock::time_point start_command) const {
-  std::lock_guard lock(mutex_);
-  RunPauses pauses;
-  BenchClock::duration counting{};
-  std::int64_t terms = 0;
-  BenchClock::duration passes{};
-  int pass_count = 0;
-  for (const Worker& worker : workers_) {
-    if (!worker.asks.empty())
-      pauses.first_asks.push_back(Milliseconds(worker.asks.front() - start_command));
-    counting += worker.counting;
-    terms += worker.terms;
-    // Each report is followed by the pass pause and then the worker's next request, if the
-    // trace reaches that far.
-    for (const auto reported : worker.reports) {
-      const auto next = std::upper_bound(worker.asks.begin(), worker.asks.end(), reported);
-      if (next == worker.asks.end())
-        continue;
-      passes += *next - reported;
-      ++pass_count;
+RunPauses PausesOf(const rt::trace::TraceStretches& run,
+                   const std::vector<rt::trace::ThreadInfo>& threads, std::int64_t start_ns) {
+  // A worker asks for a row as it begins to wait for the grid lock.
+  std::map<std::uint32_t, std::int64_t> first_asks;
+  for (const rt::trace::Stretch& s : run.Stretches()) {
+    if (s.what == rt::trace::Stretch::What::kWaitsForLock && s.begin_ns >= start_ns &&
+        std::string_view(s.label) == "grid lock" && IsWorker(threads, s.thread)) {
+      auto [ask, added] = first_asks.try_emplace(s.thread, s.begin_ns - start_ns);
+      if (!added)
+        ask->second = std::min(ask->second, s.begin_ns - start_ns);
     }
   }
-  pauses.term_pause = terms > 0 ? Milliseconds(counting) / static_cast<double>(terms) : 0;
-  pauses.pass_pause = pass_count > 0 ? Milliseconds(passes) / pass_count : 0;
+  RunPauses pauses;
+  for (const auto& [thread, ns] : first_asks)
+    pauses.first_asks.push_back(Milliseconds(ns));
+  std::int64_t summing_ns = 0, terms = 0, pass_ns = 0, passes = 0;
+  for (const rt::trace::Stretch& s : run.Stretches()) {
+    if (s.begin_ns < start_ns)
+      continue;
+    if (s.what == rt::trace::Stretch::What::kSums) {
+      summing_ns += s.end_ns - s.begin_ns;
+      terms += s.pauses;
+    } else if (s.what == rt::trace::Stretch::What::kPauses && IsWorker(threads, s.thread)) {
+      pass_ns += s.end_ns - s.begin_ns;
+      ++passes;
+    }
+  }
+  pauses.term_pause = terms > 0 ? Milliseconds(summing_ns) / static_cast<double>(terms) : 0;
+  pauses.pass_pause = passes > 0 ? Milliseconds(pass_ns) / static_cast<double>(passes) : 0;
   return pauses;
 }

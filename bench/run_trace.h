@@ -2,45 +2,24 @@
 
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
+#include "runtime/trace.h"
+#include "runtime/trace_stretches.h"
+
 using BenchClock = std::chrono::steady_clock;
+
+// A time of BenchClock on the trace's clock: nanoseconds since the steady clock's epoch.
+std::int64_t TraceNs(BenchClock::time_point time);
 
 // What the pauses of the workers really took in one run, in milliseconds.
 struct RunPauses {
   std::vector<double> first_asks;  // each worker's first request, from the start command
   double term_pause = 0;           // the pause after a term, with the term's own work
-  double pass_pause = 0;           // from a reported result to the worker's next request
+  double pass_pause = 0;           // the 10 ms pause after every pass
 };
 
-// The moments at which the workers' events fired during a run, each noted on the worker's own
-// thread by a handler that wraps the window's. Thread-safe.
-class RunTrace {
- public:
-  explicit RunTrace(int workers);
-
-  // Forgets the last run.
-  void Clear();
-
-  // Worker threads.
-  void Asked(int worker);                            // caNeedANum fires
-  void CountStarts(int worker, std::int32_t terms);  // after "N:" has been sent
-  void CountEnds(int worker);                        // before "N的累加和为:" is sent
-  void Reported(int worker);                         // the caCountResult handler has returned
-
-  // Workers that never asked after `start_command` have no first ask: the caller checks the size.
-  RunPauses Pauses(BenchClock::time_point start_command) const;
-
- private:
-  struct Worker {
-    std::vector<BenchClock::time_point> asks;
-    std::vector<BenchClock::time_point> reports;
-    BenchClock::time_point count_started;
-    BenchClock::duration counting{};
-    std::int64_t terms = 0;
-  };
-
-  mutable std::mutex mutex_;
-  std::vector<Worker> workers_;  // guarded by mutex_
-};
+// Reads them from the trace of a run that began at `start_ns`; the threads named "worker ..."
+// are the workers. Workers that never asked have no first ask: the caller checks the size.
+RunPauses PausesOf(const rt::trace::TraceStretches& run,
+                   const std::vector<rt::trace::ThreadInfo>& threads, std::int64_t start_ns);

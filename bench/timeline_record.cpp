@@ -1,60 +1,22 @@
-// Records one run of the window on the real clock, for the timeline in docs/: when each worker
-// asked for a row, got it, counted, reported and paused, how long it waited for the grid lock, the
-// progress lock and the UI thread, and what the UI thread ran meanwhile. Writes it as JSON to the
-// file named by the first argument; bench/timeline_svg.py draws it.
+// Records one run of the window on the real clock through the trace (runtime/trace.h), for the
+// timeline in docs/: when each worker asked for a row, got it, counted, reported and paused, how
+// long it waited for the grid lock, the progress lock and the UI thread, and what the UI thread ran
+// meanwhile. Writes it as JSON to the file named by the first argument, which
+// bench/timeline_svg.py draws; with --json FILE, also the trace as trace-event JSON for Perfetto.
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <string>
 
+#include "frm_main_probe.h"
 #include "greedy_ideal.h"
 #include "run_trace.h"
-#include "timeline_log.h"
+#include "runtime/trace_json.h"
+#include "timeline_steps.h"
 #include "uFrmMain.h"
 #include "ui/toolkit.h"
-
-// The recorder's view into the window (it is the window's friend).
-struct TFrmMainProbe {
-  // Wraps every worker's handlers so that both logs note each step on the worker's own thread.
-  // Call it while no worker is armed, as window_bench does.
-  static void Watch(TFrmMain& window, const std::shared_ptr<RunTrace>& trace,
-                    const std::shared_ptr<TimelineLog>& log) {
-    for (int i = 0; i < WorkerCount; ++i) {
-      TCountThread* worker = window.FCountThreadArr[i].get();
-      worker->SetOnCountAction([trace, log, i, inner = worker->OnCountAction()](
-                                   TCountThread* Sender, TCountAction ACountAction) {
-        if (ACountAction == caNeedANum) {
-          trace->Asked(i);
-          log->Note(i, "ask");
-        } else if (ACountAction == caCountResult) {
-          log->Note(i, "result", Sender->Row, Sender->Num);
-        }
-        inner(Sender, ACountAction);
-        if (ACountAction == caNeedANum) {
-          const bool handed = Sender->Num > 0;
-          log->Note(i, handed ? "handed" : "refused", handed ? Sender->Row : 0, Sender->Num);
-        } else if (ACountAction == caCountResult) {
-          trace->Reported(i);
-          log->Note(i, "reported", Sender->Row, Sender->Num);
-        }
-      });
-      worker->SetOnMsg([trace, log, i, worker, inner = worker->OnMsg()](rt::String AMsg) {
-        // "N:" comes right before the summation and the sum text right after it.
-        const bool count_starts = AMsg.starts_with(u"N:");
-        if (AMsg.starts_with(u"N的累加和为:")) {
-          trace->CountEnds(i);
-          log->Note(i, "count_end", worker->Row, worker->Num);
-        }
-        inner(std::move(AMsg));
-        if (count_starts) {
-          trace->CountStarts(i, worker->Num);
-          log->Note(i, "count_start", worker->Row, worker->Num);
-        }
-      });
-    }
-  }
-};
 
 namespace {
 
@@ -62,19 +24,18 @@ constexpr int kRunTimeoutMs = 30000;
 constexpr double kTermPause = 1.0;   // ms
 constexpr double kPassPause = 10.0;  // ms
 
-// Notes on the UI thread when the window repaints: Qt paints a window's widgets when the window
-// gets its update request.
+// Notes in the trace when the window repaints: Qt paints a window's widgets when the window gets
+// its update request.
 class RecorderApplication : public QApplication {
  public:
   using QApplication::QApplication;
-  std::shared_ptr<TimelineLog> log;
 
   bool notify(QObject* receiver, QEvent* event) override {
-    if (!log || event->type() != QEvent::UpdateRequest)
+    if (event->type() != QEvent::UpdateRequest)
       return QApplication::notify(receiver, event);
-    log->NoteUi("paint_start");
+    rt::trace::Note(rt::trace::Kind::kEventBegins, {.label = "paint"});
     const bool handled = QApplication::notify(receiver, event);
-    log->NoteUi("paint_end");
+    rt::trace::Note(rt::trace::Kind::kEventEnds, {.label = "paint"});
     return handled;
   }
 };
@@ -85,28 +46,37 @@ void ServeFor(int milliseconds) {
   loop.exec();
 }
 
+bool RunEnded(const TFrmMain& window) {
+  if (!window.btnWork->Enabled())
+    return false;
+  for (int i = 0; i < WorkerCount; ++i) {
+    if (TFrmMainProbe::Worker(window, i)->AllowedCount)
+      return false;
+  }
+  return true;
+}
+
 // Presses the button and serves the event loop until the run is over: the button is enabled
 // again and every worker has asked once more and been refused, its last step in the run.
-bool RunOnce(TFrmMain& window, const TimelineLog& log) {
+bool RunOnce(TFrmMain& window) {
   QEventLoop loop;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (window.btnWork->Enabled() && log.Count("refused") == WorkerCount)
+    if (RunEnded(window))
       loop.quit();
   });
   QTimer::singleShot(kRunTimeoutMs, &loop, &QEventLoop::quit);
   window.btnWork->Click();
   poll.start(5);
   loop.exec();
-  return window.btnWork->Enabled() && log.Count("refused") == WorkerCount;
-}
-
-double Microseconds(BenchClock::duration duration) {
-  return std::chrono::duration<double, std::micro>(duration).count();
+  if (!RunEnded(window))
+    return false;
+  ServeFor(20);  // each worker leaves the grid lock it was refused under
+  return true;
 }
 
 void WriteJson(std::FILE* out, const std::vector<int>& numbers, const RunPauses& pauses,
-               const std::vector<TimelineEvent>& events, BenchClock::time_point pressed) {
+               const std::vector<TimelineStep>& events, std::int64_t pressed_ns) {
   std::fprintf(out, "{\n\"workers\": %d,\n\"numbers\": [", WorkerCount);
   for (std::size_t i = 0; i < numbers.size(); ++i)
     std::fprintf(out, "%s%d", i ? ", " : "", numbers[i]);
@@ -119,28 +89,36 @@ void WriteJson(std::FILE* out, const std::vector<int>& numbers, const RunPauses&
                GreedyMakespan(numbers, pauses.first_asks, kTermPause, kPassPause),
                GreedyMakespan(numbers, pauses.first_asks, pauses.term_pause, pauses.pass_pause));
   for (std::size_t i = 0; i < events.size(); ++i) {
-    const TimelineEvent& e = events[i];
+    const TimelineStep& e = events[i];
     std::fprintf(out,
                  "{\"us\": %.1f, \"lane\": %d, \"step\": \"%s\", \"row\": %d, \"num\": %d, "
                  "\"caller\": %d}%s\n",
-                 Microseconds(e.at - pressed), e.lane, e.step, e.row, e.num, e.caller,
-                 i + 1 < events.size() ? "," : "");
+                 static_cast<double>(e.ns - pressed_ns) / 1000, e.lane, e.step, e.row, e.num,
+                 e.caller, i + 1 < events.size() ? "," : "");
   }
   std::fprintf(out, "]\n}\n");
+}
+
+bool WriteFile(const char* path, const std::string& text) {
+  std::FILE* out = std::fopen(path, "w");
+  if (!out) {
+    std::perror(path);
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && written;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.json\n", argv[0]);
+  const bool with_trace = argc == 4 && std::string(argv[2]) == "--json";
+  if (argc != 2 && !with_trace) {
+    std::fprintf(stderr, "usage: %s OUTPUT.json [--json TRACE.json]\n", argv[0]);
     return 2;
   }
   RecorderApplication application(argc, argv);
   ui::TUiCallPump pump;
-  // Both outlive the window, whose workers hold them until they are freed.
-  auto trace = std::make_shared<RunTrace>(WorkerCount);
-  auto log = std::make_shared<TimelineLog>(WorkerCount);
   const auto FrmMain = ui::TForm::CreateForm<TFrmMain>();
   TFrmMain& window = *FrmMain;
   window.Show();
@@ -148,22 +126,27 @@ int main(int argc, char* argv[]) {
   std::vector<int> numbers;
   for (int row = 1; row <= TaskCount; ++row)
     numbers.push_back(rt::StrToInt(window.sgNums->Cells(1, row)));
-  TFrmMainProbe::Watch(window, trace, log);
-  log->Attach();
-  application.log = log;
-  const auto pressed = BenchClock::now();
-  const bool ended = RunOnce(window, *log);
-  application.log = nullptr;
-  log->Detach();
+  rt::trace::Start();
+  const std::int64_t pressed = TraceNs(BenchClock::now());
+  const bool ended = RunOnce(window);
+  rt::trace::Stop();
   if (!ended) {
     std::fprintf(stderr, "timeline_record: the run did not end within %d ms\n", kRunTimeoutMs);
     return 1;
   }
+  const rt::trace::Batch batch = rt::trace::Drain();
+  rt::trace::TraceStretches run;
+  run.Add(batch.steps);
   std::FILE* out = std::fopen(argv[1], "w");
   if (!out) {
     std::perror(argv[1]);
     return 1;
   }
-  WriteJson(out, numbers, trace->Pauses(pressed), log->Events(), pressed);
-  return std::fclose(out) == 0 ? 0 : 1;
+  WriteJson(out, numbers, PausesOf(run, batch.threads, pressed),
+            TimelineSteps(run, batch.threads, WorkerCount, pressed), pressed);
+  if (std::fclose(out) != 0)
+    return 1;
+  if (with_trace && !WriteFile(argv[3], rt::trace::TraceEventJson(batch.threads, run, pressed)))
+    return 1;
+  return 0;
 }

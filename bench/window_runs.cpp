@@ -1,11 +1,9 @@
 #include "window_runs.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "greedy_ideal.h"
 #include "stats.h"
-#include "trace_workers.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -20,10 +18,11 @@ double Milliseconds(BenchClock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-std::optional<TimedRun> RunOnce(TFrmMain& window, RunTrace& trace, const RunLoop& loop) {
+// The pauses are read from the trace, which listens from before the press to after the run.
+std::optional<TimedRun> RunOnce(TFrmMain& window, const RunLoop& loop) {
   if (loop.before_run)
     loop.before_run();
-  trace.Clear();
+  rt::trace::Start();
   const auto pressed = BenchClock::now();
   window.btnWork->Click();
   const auto enabled = loop.until_enabled(window, kRunTimeout);
@@ -35,7 +34,11 @@ std::optional<TimedRun> RunOnce(TFrmMain& window, RunTrace& trace, const RunLoop
   // The workers still armed ask once more, are refused and fall idle: those last pass pauses
   // belong to the run too.
   loop.serve_for(std::chrono::milliseconds(5 * static_cast<int>(kPassPause)));
-  TimedRun result{Milliseconds(*enabled - pressed), trace.Pauses(pressed)};
+  rt::trace::Stop();
+  const rt::trace::Batch batch = rt::trace::Drain();
+  rt::trace::TraceStretches run;
+  run.Add(batch.steps);
+  TimedRun result{Milliseconds(*enabled - pressed), PausesOf(run, batch.threads, TraceNs(pressed))};
   if (result.pauses.first_asks.size() != WorkerCount) {
     std::fprintf(stderr, "window_bench: not every worker took part in the run\n");
     return std::nullopt;
@@ -54,14 +57,12 @@ std::vector<int> ReadNumbers(const TFrmMain& window) {
 
 std::optional<WindowRuns> RunWindow(int runs, const RunLoop& loop) {
   ui::TUiCallPump pump;
-  auto trace = std::make_shared<RunTrace>(WorkerCount);  // outlives the window's workers
   auto window = ui::TForm::CreateForm<TFrmMain>();
   window->Show();
   loop.serve_for(kSettle);
-  TraceWorkers(*window, trace);
   WindowRuns result{ReadNumbers(*window), {}};
   for (int run = 0; run < runs; ++run) {
-    auto timed = RunOnce(*window, *trace, loop);
+    auto timed = RunOnce(*window, loop);
     if (!timed)
       return std::nullopt;
     result.runs.push_back(std::move(*timed));

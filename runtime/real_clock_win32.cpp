@@ -14,7 +14,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tthread.h"
+#include "pause.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -62,7 +62,7 @@ class TPauseTimer {
 
 }  // namespace
 
-void TThread::Sleep(int milliseconds) {
+void PauseThisThread(int milliseconds) {
   thread_local TPauseTimer timer;
   // Never shorter than asked: a timer may fire a little early, so wait again for what is left.
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

@@ -1,5 +1,6 @@
 #include "tthread.h"
 
+#include "pause.h"
 #include "system_thread.h"
 
 namespace rt {
@@ -20,11 +21,14 @@ TThread::~TThread() {
     thread_.join();
 }
 
-void TThread::Launch() {
+void TThread::Launch(std::string name) {
+  trace_id_ = trace::NewThreadId();
+  name_ = std::move(name);
   thread_ = NewSystemThread([this] { Run(); });
 }
 
 void TThread::Run() {
+  trace::BindThisThread(trace_id_, name_);
   if (!Terminated()) {
     try {
       Execute();
@@ -33,6 +37,8 @@ void TThread::Run() {
       fatal_exception_ = std::current_exception();
     }
   }
+  // Before the end is told: nothing of this thread's comes after its WaitFor in the trace.
+  trace::Note(trace::Kind::kThreadEnds);
   {
     std::lock_guard lock(end_mutex_);
     ended_ = true;
@@ -44,6 +50,7 @@ void TThread::Run() {
 int TThread::WaitFor() {
   if (!thread_.joinable())
     return 0;  // never started, so nothing will ever end it: freed before Start, or Start failed
+  trace::Note(trace::Kind::kWaitForBegins, {.id = trace_id_});
   auto& calls = UiCalls::Instance();
   if (calls.IsUiThread()) {
     calls.ServeUntil([this] { return ended_.load(); });
@@ -51,7 +58,14 @@ int TThread::WaitFor() {
     std::unique_lock lock(end_mutex_);
     end_.wait(lock, [this] { return ended_.load(); });
   }
+  trace::Note(trace::Kind::kWaitForEnds, {.id = trace_id_});
   return 0;
+}
+
+void TThread::Sleep(int milliseconds) {
+  trace::Note(trace::Kind::kPauseBegins, {.number = milliseconds});
+  PauseThisThread(milliseconds);
+  trace::Note(trace::Kind::kPauseEnds, {.number = milliseconds});
 }
 
 }  // namespace rt

@@ -5,8 +5,10 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
+#include "trace.h"
 #include "ui_calls.h"
 
 namespace rt {
@@ -36,16 +38,20 @@ class TThread {
   // Starts `thread`, whose construction has completed, and hands it back. Derived classes make
   // their objects only through a factory that ends here, so Execute never runs on an object
   // that is still being constructed. When the system cannot create the thread, this throws its
-  // std::system_error and the object is freed: no thread object remains.
+  // std::system_error and the object is freed: no thread object remains. `name` is the thread's
+  // name in the trace.
   template <class T>
-  static TThreadPtr<T> Start(TThreadPtr<T> thread) {
-    thread->Launch();
+  static TThreadPtr<T> Start(TThreadPtr<T> thread, std::string name = "thread") {
+    thread->Launch(std::move(name));
     return thread;
   }
 
   // Asks the thread to stop: sets Terminated and nothing else. It neither wakes nor interrupts;
   // Execute reads the flag when it chooses to.
-  void Terminate() { terminated_ = true; }
+  void Terminate() {
+    trace::Note(trace::Kind::kTerminates, {.id = trace_id_});
+    terminated_ = true;
+  }
   bool Terminated() const { return terminated_; }
 
   // Waits until the thread has ended and returns its exit code, 0. On the UI thread it keeps
@@ -81,8 +87,12 @@ class TThread {
  private:
   friend struct TThreadFree;
 
-  void Launch();
+  void Launch(std::string name);
   void Run();  // the thread's own function
+
+  // Who the thread is in the trace; written before the thread starts.
+  std::uint32_t trace_id_ = 0;
+  std::string name_;
 
   std::atomic<bool> terminated_{false};
   // Set once Execute has returned or thrown. Atomic, because the UI thread's WaitFor reads it

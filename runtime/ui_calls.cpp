@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "error_report.h"
+#include "trace.h"
 
 namespace rt {
 
@@ -14,6 +15,7 @@ UiCalls& UiCalls::Instance() {
 
 void UiCalls::BindToCurrentThread() {
   ui_thread_ = std::this_thread::get_id();
+  trace::NameThisThread("UI");
 }
 
 bool UiCalls::IsUiThread() const {
@@ -32,22 +34,22 @@ void UiCalls::Synchronize(const void* owner, Closure call) {
     return;
   }
   SyncState state;
-  Push({std::move(call), owner, &state});
+  const std::uint64_t id = trace::NoteNewCall(trace::Kind::kSyncWaits);
+  Push({std::move(call), owner, &state, id});
   {
     std::unique_lock lock(mutex_);
     call_done_.wait(lock, [&] { return state.done; });
   }
-  Trace(TraceStep::kResumed, &state);
+  trace::Note(trace::Kind::kSyncReleased, {.id = id});
   if (state.error)
     std::rethrow_exception(state.error);
 }
 
 void UiCalls::Queue(const void* owner, Closure call) {
-  Push({std::move(call), owner, nullptr});
+  Push({std::move(call), owner, nullptr, trace::NoteNewCall(trace::Kind::kQueues)});
 }
 
 void UiCalls::Push(Call call) {
-  Trace(TraceStep::kPushed, call.sync);
   WakeUp wake_up;
   bool ui_waiting = false;
   {
@@ -107,14 +109,15 @@ std::optional<UiCalls::Call> UiCalls::NextTaken() {
 }
 
 void UiCalls::Run(Call call) {
-  Trace(TraceStep::kRunStarts, call.sync);
+  trace::Note(trace::Kind::kCallBegins,
+              {.id = call.trace_id, .label = call.sync ? "Synchronize" : "Queue"});
   if (!call.sync) {
     try {
       call.run();
     } catch (...) {
       ReportError(std::current_exception());
     }
-    Trace(TraceStep::kRunEnds, nullptr);
+    CallRan(call.trace_id);
     return;
   }
   std::exception_ptr error;
@@ -123,7 +126,7 @@ void UiCalls::Run(Call call) {
   } catch (...) {
     error = std::current_exception();
   }
-  Trace(TraceStep::kRunEnds, call.sync);
+  CallRan(call.trace_id);
   // The closure goes before its caller is released: it may refer into the caller's frame.
   call.run = nullptr;
   {
@@ -132,6 +135,12 @@ void UiCalls::Run(Call call) {
     call.sync->done = true;
   }
   call_done_.notify_all();
+}
+
+void UiCalls::CallRan(std::uint64_t trace_id) {
+  trace::Note(trace::Kind::kCallEnds, {.id = trace_id});
+  if (const RunHook hook = run_hook_.load(std::memory_order_relaxed))
+    hook();
 }
 
 void UiCalls::RunPending() {

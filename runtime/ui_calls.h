@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -67,17 +68,12 @@ class UiCalls {
   // once no thread is left that could be waiting in Synchronize.
   void Close();
 
-  // The steps of a call that a trace hook sees: pushed and resumed on the caller's thread (resumed
-  // only for a synchronous call, once it has run), run on the UI thread.
-  enum class TraceStep { kPushed, kRunStarts, kRunEnds, kResumed };
-  // `call` tells a synchronous call from the others while it is under way; null for queued calls.
-  using TraceHook = void (*)(TraceStep step, const void* call);
-
-  // Lets the timeline recorder in bench/ and the tests' watch on the window see when calls are
-  // made and run: how long a worker waits for the UI thread, and what a call has just shown,
-  // cannot be seen from outside the list. Null, the default, costs one load
-  // per step. The hook runs outside the list's lock and must not call into the list.
-  void SetTraceHook(TraceHook hook) { trace_hook_ = hook; }
+  // Called on the UI thread each time a call has run, outside the list's lock; it must not call
+  // into the list. Lets the tests' watch on the window see what a call has just shown, which
+  // cannot be seen from outside the list. Null, the default, costs one load per call. (The steps
+  // of the calls go to the trace, trace.h.)
+  using RunHook = void (*)();
+  void SetRunHook(RunHook hook) { run_hook_ = hook; }
 
  private:
   // What a synchronous caller waits for; it lives on the caller's stack, which is safe because
@@ -88,8 +84,9 @@ class UiCalls {
   };
   struct Call {
     Closure run;
-    const void* owner;  // null for calls queued in no thread's name
-    SyncState* sync;    // null for asynchronous calls
+    const void* owner;       // null for calls queued in no thread's name
+    SyncState* sync;         // null for asynchronous calls
+    std::uint64_t trace_id;  // 0 when nobody listened as it was made
   };
 
   UiCalls() = default;
@@ -99,11 +96,8 @@ class UiCalls {
   std::size_t TakePendingLocked();         // with mutex_ held
   std::optional<Call> NextTaken();         // the oldest taken call, out of the list
   void Run(Call call);                     // with mutex_ released
+  void CallRan(std::uint64_t trace_id);    // with mutex_ released
   void CallWakeUp(const WakeUp& wake_up);  // with mutex_ released
-  void Trace(TraceStep step, const void* call) {
-    if (const TraceHook hook = trace_hook_.load(std::memory_order_relaxed))
-      hook(step, call);
-  }
 
   // The calls wait in two lists, oldest first: those made since the UI thread last looked, and
   // those it has taken from them in one go and runs one by one. The threads that make calls and
@@ -120,7 +114,7 @@ class UiCalls {
   std::vector<Call> taken_;     // guarded by taken_mutex_; those before taken_next_ have run
   std::size_t taken_next_ = 0;  // guarded by taken_mutex_
   std::atomic<std::thread::id> ui_thread_{};
-  std::atomic<TraceHook> trace_hook_{nullptr};
+  std::atomic<RunHook> run_hook_{nullptr};
 };
 
 }  // namespace rt

@@ -1,7 +1,7 @@
 #include "uCountThread.h"
 
-rt::TThreadPtr<TCountThread> TCountThread::Create() {
-  return Start(rt::TThreadPtr<TCountThread>(new TCountThread));
+rt::TThreadPtr<TCountThread> TCountThread::Create(std::string name) {
+  return Start(rt::TThreadPtr<TCountThread>(new TCountThread), std::move(name));
 }
 
 void TCountThread::Execute() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "runtime/conversions.h"
 #include "runtime/tthread.h"
@@ -35,8 +36,9 @@ using TOnMsg = std::function<void(rt::String AMsg)>;
 // reported first.
 class TCountThread : public rt::TThread {
  public:
-  // Starts an unarmed worker with Num, Sum and Row 0 and no events bound.
-  static rt::TThreadPtr<TCountThread> Create();
+  // Starts an unarmed worker with Num, Sum and Row 0 and no events bound; `name` names its thread
+  // in the trace.
+  static rt::TThreadPtr<TCountThread> Create(std::string name = "worker");
 
   // Bind both before arming or terminating the worker; the worker reads them without a lock.
   const TOnCountAction& OnCountAction() const { return FOnCountAction; }

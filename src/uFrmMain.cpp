@@ -1,6 +1,7 @@
 #include "uFrmMain.h"
 
 #include <functional>
+#include <string>
 
 TFrmMain::TFrmMain() : TForm(Layout()) {
   lblProcess = &FindControl<ui::TLabel>("lblProcess");
@@ -14,8 +15,9 @@ TFrmMain::TFrmMain() : TForm(Layout()) {
 }
 
 void TFrmMain::FormCreate() {
-  for (auto& worker : FCountThreadArr) {
-    worker = TCountThread::Create();
+  for (std::size_t i = 0; i < FCountThreadArr.size(); ++i) {
+    auto& worker = FCountThreadArr[i];
+    worker = TCountThread::Create("worker " + std::to_string(i + 1));
     worker->SetOnMsg(std::bind_front(&TFrmMain::OnThreadMsg, this));
     worker->SetOnCountAction(std::bind_front(&TFrmMain::DoOnCountAction, this));
   }

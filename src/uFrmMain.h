@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "runtime/lock.h"
 #include "uCountThread.h"
 #include "ui/form.h"
 
@@ -57,8 +58,8 @@ class TFrmMain : public ui::TForm {
   void AddMsg(const rt::String& text);
 
   // Enter a lock and return its guard, which leaves it however the protected region ends.
-  [[nodiscard]] std::lock_guard<std::mutex> LockNums() { return std::lock_guard(FNumsLock); }
-  [[nodiscard]] std::lock_guard<std::mutex> LockProcess() { return std::lock_guard(FProcessLock); }
+  [[nodiscard]] std::lock_guard<rt::TLock> LockNums() { return std::lock_guard(FNumsLock); }
+  [[nodiscard]] std::lock_guard<rt::TLock> LockProcess() { return std::lock_guard(FProcessLock); }
 
   // The last row handed out in this run. Guarded by the grid lock, except that the start command
   // resets it without the lock while a worker left armed from the last run may be reading it in a
@@ -68,8 +69,8 @@ class TFrmMain : public ui::TForm {
   // like FCurRow.
   std::atomic<std::int32_t> FFininshedCount{0};
 
-  std::mutex FNumsLock;     // the grid lock: FCurRow and the hand-out of a row
-  std::mutex FProcessLock;  // the progress lock: FFininshedCount and the posting of a result
+  rt::TLock FNumsLock{"grid lock"};         // FCurRow and the hand-out of a row
+  rt::TLock FProcessLock{"progress lock"};  // FFininshedCount and the posting of a result
 
   // Declared last, so destroyed first: the workers use the counters and locks above until they
   // have ended. (FormDestroy normally frees them before any member is destroyed.) A slot stays

@@ -67,9 +67,15 @@ class TStringGrid : public TControl {
   // New cells hold empty text.
   virtual void SetRowCount(int count) = 0;
   virtual void SetColCount(int count) = 0;
-  // Cells outside the grid read as empty text, and writing them does nothing.
-  virtual rt::String Cells(int col, int row) const = 0;
-  virtual void SetCells(int col, int row, const rt::String& text) = 0;
+  // Cells outside the grid read as empty text, and writing them does nothing. Both report to the
+  // trace: a cell read inside a worker's synchronous call tells which row it took, and its number.
+  rt::String Cells(int col, int row) const;
+  void SetCells(int col, int row, const rt::String& text);
+
+ protected:
+  // What each toolkit's grid implements behind Cells and SetCells.
+  virtual rt::String CellText(int col, int row) const = 0;
+  virtual void SetCellText(int col, int row, const rt::String& text) = 0;
 };
 
 class TButton : public TControl {

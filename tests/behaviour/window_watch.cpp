@@ -36,11 +36,11 @@ WindowWatch::WindowWatch(TFrmMain& window, Pacing pacing) : window_(window), pac
     sums_[row - 1] = window.sgNums->Cells(2, row);
   button_enabled_ = window.btnWork->Enabled();
   the_watch = this;
-  rt::UiCalls::Instance().SetTraceHook(&WindowWatch::OnCallStep);
+  rt::UiCalls::Instance().SetRunHook(&WindowWatch::OnCallRan);
 }
 
 WindowWatch::~WindowWatch() {
-  rt::UiCalls::Instance().SetTraceHook(nullptr);
+  rt::UiCalls::Instance().SetRunHook(nullptr);
   the_watch = nullptr;
 }
 
@@ -75,10 +75,9 @@ std::vector<WindowWatch::HandOut> WindowWatch::HandOutsOfRun(std::size_t run) co
   return {hand_outs_.begin() + runs_[run].first_hand_out, hand_outs_.begin() + end};
 }
 
-// Every thread that makes or runs a call comes here; only the UI thread's end of a run matters,
-// and then no other call runs.
-void WindowWatch::OnCallStep(rt::UiCalls::TraceStep step, const void*) {
-  if (step == rt::UiCalls::TraceStep::kRunEnds && the_watch)
+// The UI thread, right after a call has run; no other call runs meanwhile.
+void WindowWatch::OnCallRan() {
+  if (the_watch)
     the_watch->Look();
 }
 

@@ -94,7 +94,7 @@ class WindowWatch {
     ~FreeingMark() { watch->OnFreed(worker); }
   };
 
-  static void OnCallStep(rt::UiCalls::TraceStep step, const void* call);
+  static void OnCallRan();
   void OnCountAction(int worker, TCountThread* Sender, TCountAction ACountAction);
   void OnFreed(int worker);
   // A worker's thread, before it asks: waits as the pacing says.

@@ -4,12 +4,12 @@
 
 #include "frm_main_probe.h"
 
-rt::String FailingCellGrid::Cells(int col, int row) const {
+rt::String FailingCellGrid::CellText(int col, int row) const {
   FailOnce(Access::kRead, col, row);
   return grid_.Cells(col, row);
 }
 
-void FailingCellGrid::SetCells(int col, int row, const rt::String& text) {
+void FailingCellGrid::SetCellText(int col, int row, const rt::String& text) {
   FailOnce(Access::kWrite, col, row);
   grid_.SetCells(col, row, text);
 }

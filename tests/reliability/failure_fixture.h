@@ -27,10 +27,11 @@ class FailingCellGrid final : public ui::TStringGrid {
   int ColCount() const override { return grid_.ColCount(); }
   void SetRowCount(int count) override { grid_.SetRowCount(count); }
   void SetColCount(int count) override { grid_.SetColCount(count); }
-  rt::String Cells(int col, int row) const override;
-  void SetCells(int col, int row, const rt::String& text) override;
 
  private:
+  rt::String CellText(int col, int row) const override;
+  void SetCellText(int col, int row, const rt::String& text) override;
+
   // Counts one access of `access` to (col, row); throws if it is the one to fail.
   void FailOnce(Access access, int col, int row) const;
 

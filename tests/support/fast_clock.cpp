@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "runtime/pause.h"
 #include "runtime/timer_slack.h"
-#include "runtime/tthread.h"
 
 namespace fast_clock {
 namespace {
@@ -28,14 +28,19 @@ Paused AllThreads() {
 
 namespace rt {
 
-void TThread::Sleep(int milliseconds) {
+void PauseThisThread(int milliseconds) {
   // With the default timer slack a 1 us pause would take fifty times as long.
   rt::TightenTimerSlackOfThisThread();
   ++fast_clock::this_thread.pauses;
   fast_clock::this_thread.milliseconds += milliseconds;
   ++fast_clock::all_pauses;
   fast_clock::all_milliseconds += milliseconds;
-  std::this_thread::sleep_for(std::chrono::microseconds(milliseconds));
+  // Never shorter than asked, as the real clock: under MinGW, sleep_for sleeps in whole
+  // milliseconds and can return at once from a pause below one.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(milliseconds);
+  for (auto now = std::chrono::steady_clock::now(); now < until;
+       now = std::chrono::steady_clock::now())
+    std::this_thread::sleep_for(until - now);
 }
 
 }  // namespace rt

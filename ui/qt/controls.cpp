@@ -168,8 +168,8 @@ class TQtStringGrid : public TQtControl<TStringGrid, qt::TStringGridWidget> {
   int ColCount() const override { return widget_->ColCount(); }
   void SetRowCount(int count) override { widget_->SetRowCount(count); }
   void SetColCount(int count) override { widget_->SetColCount(count); }
-  rt::String Cells(int col, int row) const override { return widget_->Cells(col, row); }
-  void SetCells(int col, int row, const rt::String& text) override {
+  rt::String CellText(int col, int row) const override { return widget_->Cells(col, row); }
+  void SetCellText(int col, int row, const rt::String& text) override {
     widget_->SetCells(col, row, text);
   }
 };

@@ -2,6 +2,7 @@
 #include <QAbstractEventDispatcher>
 #include <QObject>
 
+#include "runtime/trace.h"
 #include "runtime/ui_calls.h"
 #include "ui/toolkit.h"
 
@@ -22,11 +23,16 @@ TUiCallPump::TUiCallPump() : state_(std::make_unique<TState>()) {
     dispatcher->wakeUp();
     return true;  // it cannot fail
   });
-  // RunPending never throws: failures go to the error report.
-  const auto run_pending = [] { rt::UiCalls::Instance().RunPending(); };
-  QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &state_->context, run_pending);
-  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &state_->context,
-                   run_pending);
+  // RunPending never throws: failures go to the error report. The loop is idle from the moment it
+  // is about to block until it is awake again.
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &state_->context, [] {
+    rt::trace::Note(rt::trace::Kind::kIdleEnds);
+    rt::UiCalls::Instance().RunPending();
+  });
+  QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &state_->context, [] {
+    rt::UiCalls::Instance().RunPending();
+    rt::trace::Note(rt::trace::Kind::kIdleBegins);
+  });
 }
 
 TUiCallPump::~TUiCallPump() {

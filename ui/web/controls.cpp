@@ -159,10 +159,10 @@ class TWebStringGrid : public TWebControl<TStringGrid> {
       row.resize(static_cast<std::size_t>(col_count_));
     SendSize();
   }
-  rt::String Cells(int col, int row) const override {
+  rt::String CellText(int col, int row) const override {
     return Inside(col, row) ? cells_[row][col] : rt::String();
   }
-  void SetCells(int col, int row, const rt::String& text) override {
+  void SetCellText(int col, int row, const rt::String& text) override {
     if (!Inside(col, row))
       return;
     cells_[row][col] = text;

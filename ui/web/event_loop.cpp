@@ -1,15 +1,18 @@
 // The UI thread's event queue and its loop.
 #include "event_loop.h"
 
+#include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "runtime/trace.h"
 #include "runtime/ui_calls.h"
 #include "ui/reported.h"
 #include "ui/toolkit.h"
@@ -119,13 +122,19 @@ void RemoveTarget(int target) {
 void DispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds poll) {
   auto& queue = TEventQueue::Instance();
   while (!done()) {
-    // Idle: the pending calls run before the loop sleeps, besides when their wake-up comes.
-    if (queue.Empty()) {
+    // Idle: the pending calls run before the loop sleeps, besides when their wake-up comes. The
+    // loop is idle from then until an event comes or the poll is due.
+    const bool idle = queue.Empty();
+    if (idle) {
       rt::UiCalls::Instance().RunPending();
       if (done())
         return;
+      rt::trace::Note(rt::trace::Kind::kIdleBegins);
     }
-    if (const auto event = queue.Take(poll))
+    const auto event = queue.Take(poll);
+    if (idle)
+      rt::trace::Note(rt::trace::Kind::kIdleEnds);
+    if (event)
       Dispatch(*event);
   }
 }
@@ -148,7 +157,21 @@ int RunMessageLoop() {
 // idle, in the modal loop of a box as well, which is the same loop.
 struct TUiCallPump::TState {};
 
+namespace {
+
+// Each Web Worker's performance.now() counts from the worker's own start, and emscripten's steady
+// clock corrects that by a guess taken from a message's arrival, a guess that is off by how long
+// the message took. With its time origin added, every thread reads the one clock of the page.
+EM_JS(double, PageTimeMs, (), { return performance.timeOrigin + performance.now(); });
+
+std::int64_t PageTimeNs() {
+  return static_cast<std::int64_t>(PageTimeMs() * 1e6);
+}
+
+}  // namespace
+
 TUiCallPump::TUiCallPump() : state_(std::make_unique<TState>()) {
+  rt::trace::SetClock(&PageTimeNs);
   auto& calls = rt::UiCalls::Instance();
   calls.BindToCurrentThread();
   calls.SetWakeUp([] {

@@ -114,11 +114,11 @@ class TWin32StringGrid final : public TNativeControl<TStringGrid> {
   void SetRowCount(int count) override { Resize(view_.Cols, count); }
   void SetColCount(int count) override { Resize(count, view_.Rows); }
 
-  rt::String Cells(int col, int row) const override {
+  rt::String CellText(int col, int row) const override {
     return Inside({col, row}) ? cells_[Index({col, row})] : rt::String();
   }
 
-  void SetCells(int col, int row, const rt::String& text) override {
+  void SetCellText(int col, int row, const rt::String& text) override {
     if (!Inside({col, row}) || cells_[Index({col, row})] == text)
       return;
     cells_[Index({col, row})] = text;

@@ -1,0 +1,75 @@
+// The check of trace-event JSON rejects what Perfetto would misread. (It accepts a real run's
+// trace: tests/behaviour/trace_test.cpp.)
+#include "trace_event_check.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Document {
+  const char* name;
+  const char* json;
+  const char* problem;  // a part of the first problem reported; null when there is none
+};
+
+class TraceEventCheck : public testing::TestWithParam<Document> {};
+
+TEST_P(TraceEventCheck, finds) {
+  const Document document = GetParam();
+  const auto problems = TraceEventProblems(document.json);
+  if (!document.problem) {
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    return;
+  }
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problems.front().find(document.problem), std::string::npos) << problems.front();
+}
+
+const Document kDocuments[] = {
+    Document{"whole",
+             R"({"traceEvents":[)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":2,"ts":0,"args":{"name":"w"}},)"
+             R"({"ph":"B","name":"a","pid":1,"tid":2,"ts":1},)"
+             R"({"ph":"X","name":"b","pid":1,"tid":2,"ts":1.5,"dur":0.5},)"
+             R"({"ph":"s","name":"c","id":3,"pid":1,"tid":2,"ts":2},)"
+             R"({"ph":"E","pid":1,"tid":2,"ts":3},)"
+             R"({"ph":"f","name":"c","id":3,"bp":"e","pid":1,"tid":2,"ts":4}]})",
+             nullptr},
+    Document{"notJson", R"({"traceEvents":[{"ph":"B",}]})", "not well-formed"},
+    Document{"noTime", R"({"traceEvents":[{"ph":"i","pid":1,"tid":2}]})", "lacks"},
+    Document{"endWithoutBegin", R"({"traceEvents":[{"ph":"E","pid":1,"tid":2,"ts":1}]})",
+             "E without its B"},
+    Document{"beginNeverEnds",
+             R"({"traceEvents":[)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":2,"ts":0,"args":{"name":"w"}},)"
+             R"({"ph":"B","name":"a","pid":1,"tid":2,"ts":1},)"
+             R"({"ph":"B","name":"b","pid":1,"tid":2,"ts":2},)"
+             R"({"ph":"E","pid":1,"tid":2,"ts":3}]})",
+             "never ends"},
+    // A B on one thread is not closed by an E on another.
+    Document{"endOnAnotherThread",
+             R"({"traceEvents":[{"ph":"B","name":"a","pid":1,"tid":2,"ts":1},)"
+             R"({"ph":"E","pid":1,"tid":3,"ts":2}]})",
+             "E without its B"},
+    Document{"unnamedThread",
+             R"({"traceEvents":[{"ph":"X","name":"a","pid":1,"tid":9,"ts":1,"dur":1}]})",
+             "no thread_name"},
+    Document{"flowNeverFinishes",
+             R"({"traceEvents":[)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":2,"ts":0,"args":{"name":"w"}},)"
+             R"({"ph":"s","name":"c","id":3,"pid":1,"tid":2,"ts":2}]})",
+             "1 starts, 0 finishes"},
+    Document{"flowFinishesFirst",
+             R"({"traceEvents":[)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":2,"ts":0,"args":{"name":"w"}},)"
+             R"({"ph":"s","name":"c","id":3,"pid":1,"tid":2,"ts":5},)"
+             R"({"ph":"f","name":"c","id":3,"pid":1,"tid":2,"ts":4}]})",
+             "finishes before"},
+};
+
+INSTANTIATE_TEST_SUITE_P(, TraceEventCheck, testing::ValuesIn(kDocuments),
+                         [](const testing::TestParamInfo<Document>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "trace_event_check.h"
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include "json.h"
+
+namespace {
+
+using Thread = std::pair<double, double>;  // pid, tid
+
+struct Flow {
+  int starts = 0;
+  int finishes = 0;
+  double start_ts = 0;
+  double finish_ts = 0;
+};
+
+class Checker {
+ public:
+  void Event(std::size_t index, const json::Value& event) {
+    const auto* ph = event.Member("ph") ? event.Member("ph")->AsString() : nullptr;
+    const double* ts = Number(event, "ts");
+    const double* pid = Number(event, "pid");
+    const double* tid = Number(event, "tid");
+    if (!ph || !ts || !pid || !tid) {
+      Problem("event " + std::to_string(index) + " lacks ph, ts, pid or tid");
+      return;
+    }
+    const Thread thread{*pid, *tid};
+    const std::string* name = event.Member("name") ? event.Member("name")->AsString() : nullptr;
+    if (*ph == "M") {
+      const json::Value* args = event.Member("args");
+      if (name && *name == "thread_name" && args && args->Member("name") &&
+          args->Member("name")->AsString())
+        named_.insert(thread);
+      return;
+    }
+    used_.insert(thread);
+    if (*ph == "B") {
+      open_[thread].push_back(name ? *name : "");
+    } else if (*ph == "E") {
+      if (open_[thread].empty())
+        Problem("event " + std::to_string(index) + ": E without its B");
+      else
+        open_[thread].pop_back();
+    } else if (*ph == "X") {
+      const double* dur = Number(event, "dur");
+      if (!dur || *dur < 0)
+        Problem("event " + std::to_string(index) + ": X without a duration");
+    } else if (*ph == "s" || *ph == "f") {
+      FlowEvent(index, event, *ph == "s", *ts);
+    }
+  }
+
+  std::vector<std::string> Finish() {
+    for (const auto& [thread, open] : open_) {
+      if (!open.empty())
+        Problem("thread " + Name(thread) + ": B \"" + open.back() + "\" never ends");
+    }
+    for (const Thread& thread : used_) {
+      if (!named_.contains(thread))
+        Problem("thread " + Name(thread) + " has no thread_name");
+    }
+    for (const auto& [id, flow] : flows_) {
+      if (flow.starts != 1 || flow.finishes != 1)
+        Problem("flow " + id + ": " + std::to_string(flow.starts) + " starts, " +
+                std::to_string(flow.finishes) + " finishes");
+      else if (flow.finish_ts < flow.start_ts)
+        Problem("flow " + id + " finishes before it starts");
+    }
+    return std::move(problems_);
+  }
+
+  void Problem(std::string text) { problems_.push_back(std::move(text)); }
+
+ private:
+  static const double* Number(const json::Value& event, std::string_view key) {
+    return event.Member(key) ? event.Member(key)->AsNumber() : nullptr;
+  }
+  static std::string Name(const Thread& thread) {
+    return std::to_string(static_cast<long long>(thread.second));
+  }
+
+  void FlowEvent(std::size_t index, const json::Value& event, bool starts, double ts) {
+    const json::Value* id = event.Member("id");
+    if (!id || (!id->AsNumber() && !id->AsString())) {
+      Problem("event " + std::to_string(index) + ": flow without an id");
+      return;
+    }
+    Flow& flow = flows_[id->AsString() ? *id->AsString() : std::to_string(*id->AsNumber())];
+    ++(starts ? flow.starts : flow.finishes);
+    (starts ? flow.start_ts : flow.finish_ts) = ts;
+  }
+
+  std::map<Thread, std::vector<std::string>> open_;
+  std::set<Thread> used_;
+  std::set<Thread> named_;
+  std::map<std::string, Flow> flows_;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace
+
+std::vector<std::string> TraceEventProblems(std::string_view document) {
+  const auto root = json::Parse(document);
+  if (!root)
+    return {"not well-formed JSON"};
+  const json::Value* events = root->AsArray() ? &*root : root->Member("traceEvents");
+  if (!events || !events->AsArray())
+    return {"no array of events"};
+  Checker checker;
+  for (std::size_t i = 0; i < events->AsArray()->size(); ++i) {
+    const json::Value& event = (*events->AsArray())[i];
+    if (event.AsObject())
+      checker.Event(i, event);
+    else
+      checker.Problem("event " + std::to_string(i) + " is no object");
+  }
+  return checker.Finish();
+}
