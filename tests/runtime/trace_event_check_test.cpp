@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct Document {
@@ -11,6 +13,11 @@ struct Document {
   const char* json;
   const char* problem;  // a part of the first problem reported; null when there is none
 };
+
+// The case's name in CTest's list, which would otherwise hold the pointers' bytes, new each build.
+void PrintTo(const Document& document, std::ostream* out) {
+  *out << document.name;
+}
 
 class TraceEventCheck : public testing::TestWithParam<Document> {};
 
