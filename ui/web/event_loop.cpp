@@ -4,6 +4,8 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -164,8 +166,19 @@ namespace {
 // the message took. With its time origin added, every thread reads the one clock of the page.
 EM_JS(double, PageTimeMs, (), { return performance.timeOrigin + performance.now(); });
 
+// The page's clock in nanoseconds, never behind a time that a thread has read from it before.
+// The threads' readings agree only to within the clock's few microseconds of coarseness, so a
+// step that followed another on another thread (a call's run after its caller's wait, a lock
+// taken after its release) could otherwise read the earlier time. The readings meet at one
+// atomic: a reading that comes after another, by the locks and calls between them, is later.
 std::int64_t PageTimeNs() {
-  return static_cast<std::int64_t>(PageTimeMs() * 1e6);
+  static std::atomic<std::int64_t> latest{0};
+  const auto now = static_cast<std::int64_t>(PageTimeMs() * 1e6);
+  std::int64_t seen = latest.load(std::memory_order_relaxed);
+  std::int64_t time = std::max(now, seen + 1);
+  while (!latest.compare_exchange_weak(seen, time, std::memory_order_relaxed))
+    time = std::max(now, seen + 1);
+  return time;
 }
 
 }  // namespace
