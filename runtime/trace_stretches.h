@@ -28,6 +28,7 @@ struct Stretch {
   std::int32_t row = 0;     // kSums: the row read for this thread's task, 0 if none was seen
   std::int32_t number = 0;  // kSums: the number read with it; kPauses: the milliseconds
   std::int32_t pauses = 0;  // kSums: how many pauses it took, one per term
+  // See What; kSums: the hand-out call while the cell read inside it has not come yet, else 0.
   std::uint64_t id = 0;
   const char* label = nullptr;
 };
