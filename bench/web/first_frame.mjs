@@ -5,19 +5,23 @@
 //   node bench/web/first_frame.mjs <our page> <bare page>
 //
 // Each page is a URL or an HTML file (served, as run-page.mjs does). The clock starts when the
-// browser starts the page's navigation (the page's time origin) and stops at the start of the
-// first frame in which the window's element is visible.
+// browser starts the page's navigation (the page's time origin) and stops when the first frame in
+// which the window's element is visible has been made: at the start of the frame after it, so that
+// the style, layout and paint of that frame count, wherever the page does them. Each load starts
+// from a blank page, once the page before it has had time to end its threads, so that neither page
+// pays for the other's teardown.
 
 import { Browser } from '../../tests/web/cdp.mjs';
 import { pageAddress } from '../../tests/web/serve.mjs';
 
 const loads = 15;  // of each page, taking turns
+const settleMs = 500;  // on a blank page before each load
 const goal = 1.10;
 // The program's window and the bare page's box.
 const windowSelector = 'section.window, #bare-window';
 
-// Runs in every page before its own scripts: resolves with the time of the first frame that
-// shows a visible window.
+// Runs in every page before its own scripts: resolves with the time at which the frame after the
+// first one that shows a visible window starts.
 const firstFrameProbe = `
   globalThis.calvendraFirstFrame = new Promise((resolve) => {
     const shown = () => document.querySelector(${JSON.stringify(windowSelector)})
@@ -25,7 +29,8 @@ const firstFrameProbe = `
     new MutationObserver((_, observer) => {
       if (!shown()) return;
       observer.disconnect();
-      requestAnimationFrame(resolve);  // called with the time at which that frame starts
+      // The callbacks run as frames start: the first as the one that shows the window does.
+      requestAnimationFrame(() => requestAnimationFrame(resolve));
     }).observe(document, { subtree: true, childList: true, attributes: true });
   });`;
 
@@ -36,6 +41,8 @@ function median(values) {
 }
 
 async function firstFrame(page, url) {
+  await page.open('about:blank');
+  await new Promise((resolve) => setTimeout(resolve, settleMs));
   await page.open(url);
   return await page.evaluate('globalThis.calvendraFirstFrame');
 }

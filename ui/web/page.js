@@ -351,8 +351,13 @@ var calvendraPage = (() => {
     frame.hidden = !visible;
     if (!visible || frame.shownBefore) return;
     frame.shownBefore = true;
-    const first = tabStops(frame.client)[0];
-    if (first) first.focus();
+    // Focused as the frame that first shows the window begins, not here: focusing needs the page
+    // laid out, and a layout here, between the UI thread's requests that go on changing the page,
+    // would hold that frame back and be done again in it.
+    requestAnimationFrame(() => {
+      const first = tabStops(frame.client)[0];
+      if (first) first.focus();
+    });
   }
 
   // The rest of the page takes no input while a box shows (showModal). Esc answers it, as OK does.
