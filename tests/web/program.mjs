@@ -40,6 +40,22 @@ export const screens = {
   forcedColours: (tab) => tab.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] }),
 };
 
+// The system's colour that `name` (Highlight, Canvas, ...) stands for, as the page draws it over
+// the Canvas colour: the emulated Highlight is translucent.
+export const systemColour = (tab, name) => tab.evaluate(`(() => {
+  const colour = (value) => {
+    const probe = document.createElement('div');
+    probe.style.cssText = 'forced-color-adjust: none; background: ' + value;
+    document.body.append(probe);
+    const [r, g, b, a = 1] = getComputedStyle(probe).backgroundColor.match(/[\\d.]+/g).map(Number);
+    probe.remove();
+    return [r, g, b, a];
+  };
+  const canvas = colour('Canvas');
+  const [r, g, b, a] = colour('${name}');
+  return [r, g, b].map((value, i) => Math.round(a * value + (1 - a) * canvas[i]));
+})()`);
+
 export function useProgram(page) {
   if (!page) {
     console.error('usage: <test>.mjs <the program\'s page: a URL or its HTML file>');
