@@ -36,6 +36,8 @@ export const screens = {
     await tab.send('Emulation.setDeviceMetricsOverride', { width: 360, height: 740, deviceScaleFactor: 2, mobile: true });
     await tab.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   },
+  // A desktop wide enough for the view of the threads beside the window.
+  wide: (tab) => tab.send('Emulation.setDeviceMetricsOverride', { width: 1440, height: 780, deviceScaleFactor: 1, mobile: false }),
   // Windows' high contrast: the system's colours replace the page's.
   forcedColours: (tab) => tab.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] }),
 };
