@@ -227,3 +227,21 @@ test('under forced colours the lanes are drawn in the system\'s colours', async 
   assert.ok(colours.has(String(highlight)), `no summation in the Highlight colour: ${[...colours].join(' ')}`);
   assert.ok(colours.has(String(canvas)), 'no background in the Canvas colour');
 });
+
+test('under reduced motion the view asks for new stretches at most once a second', async () => {
+  const tab = await freshPage({
+    prepare: (page) => page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }] }),
+  });
+  await tab.evaluate(`(() => {
+    globalThis.viewFrames = [];
+    const ask = Module._calvendra_view_frame;
+    Module._calvendra_view_frame = (target) => { viewFrames.push(performance.now()); ask(target); };
+  })()`);
+  await run(tab);
+  await tab.waitFor(`!document.querySelector('${view.save}').disabled`, { what: 'the run\'s end in the view' });
+  const frames = await tab.evaluate('viewFrames');
+  assert.ok(frames.length >= 1, 'the view never asked');
+  // A timer of a second between two asks: never sooner, however loaded the machine.
+  for (let i = 1; i < frames.length; ++i) assert.ok(frames[i] - frames[i - 1] >= 999, `asked again after ${frames[i] - frames[i - 1]} ms`);
+  assert.equal(await tab.evaluate(`document.querySelectorAll('${view.twin} tbody tr').length`), 5, 'no table after the run');
+});

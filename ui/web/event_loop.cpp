@@ -221,10 +221,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_box_answered(int target) {
   PostFromPage(ui::web::TEventKind::kBoxAnswered, target);
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_view_frame(int target) {
-  PostFromPage(ui::web::TEventKind::kViewFrame, target);
-}
-
 extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_view_shown(int target, int shown) {
   PostFromPage(shown ? ui::web::TEventKind::kViewShown : ui::web::TEventKind::kViewHidden, target);
 }

@@ -13,7 +13,7 @@ enum class TEventKind {
   kClick,        // the user pressed a button
   kClose,        // the user pressed a window's close box
   kBoxAnswered,  // the user answered a modal box
-  kViewFrame,    // the view of the threads has drawn a frame and asks for what came since
+  kViewFrame,    // the view of the threads asks for what came since its last frame
   kViewShown,    // the user showed the view of the threads
   kViewHidden,   // ... hid it
 };

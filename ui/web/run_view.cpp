@@ -1,8 +1,10 @@
 #include "run_view.h"
 
 #include <emscripten/em_asm.h>
+#include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -109,7 +111,7 @@ struct TRunView::TState {
     }
   }
 
-  // Listens from now on: the view's time axis starts here.
+  // Listens from now on: the view's time axis starts here. The page is told by the caller.
   void Begin(bool closing) {
     if (ending)
       Finish(false);
@@ -118,26 +120,57 @@ struct TRunView::TState {
     origin_ns = rt::trace::Now();
     recording = true;
     teardown = closing;
+  }
+
+  static void TellPageBegins(bool closing) {
     page::Send([closing] { EM_ASM(calvendraView.begin($0), closing); });
   }
 
-  // Drains the trace and hands the page what came: the marks closed since the last time, those
-  // still open, as if they closed now (or at the end, for good), and the pending calls' curve.
-  void Take(bool last) {
+  void Take(bool last) { page::Send(Taken(last)); }
+
+  // What Take hands on, as a request for the page.
+  page::TRequest Taken(bool last) {
     lanes.Add(rt::trace::Drain());
     const std::int64_t now = last ? end_ns : rt::trace::Now();
     auto closed = Encoded(lanes.TakeClosed(last), origin_ns);
     auto open = Encoded(lanes.Open(now), origin_ns);
     auto pending = Encoded(lanes.TakePending(), origin_ns);
-    page::Send([closed = std::move(closed), open = std::move(open), pending = std::move(pending),
-                now = Ms(now, origin_ns)] {
+    return [closed = std::move(closed), open = std::move(open), pending = std::move(pending),
+            now = Ms(now, origin_ns)] {
       EM_ASM(calvendraView.add(HEAPF64.slice($0 >> 3, ($0 >> 3) + $1),
                                HEAPF64.slice($2 >> 3, ($2 >> 3) + $3),
                                HEAPF64.slice($4 >> 3, ($4 >> 3) + $5), $6),
              closed.data(), closed.size(), open.data(), open.size(), pending.data(), pending.size(),
              now);
-    });
+    };
   }
+
+  // While the window closes, the UI thread waits for the workers and takes no events: the page's
+  // frames then drain the trace themselves, on the browser's main thread, until the view is freed
+  // (PageFrame). The UI thread touches none of the view's state meanwhile.
+  void HandToPage() {
+    std::lock_guard lock(page_mutex);
+    page_drains_for = this;
+  }
+  static void TakeBack() {
+    std::lock_guard lock(page_mutex);
+    page_drains_for = nullptr;
+  }
+
+  // The browser's main thread: a frame of the page asks for what came since the last.
+  static void PageFrame(int target) {
+    {
+      std::lock_guard lock(page_mutex);
+      if (page_drains_for) {
+        page_drains_for->Taken(false)();
+        return;
+      }
+    }
+    PostEvent({TEventKind::kViewFrame, target});
+  }
+
+  static std::mutex page_mutex;
+  static TState* page_drains_for;  // guarded by page_mutex
 
   // The run, or the teardown, is over at end_ns: the last of it, its numbers and its JSON go to
   // the page. `gone`: the program is about to end, so this waits until the page has them.
@@ -160,6 +193,9 @@ struct TRunView::TState {
   }
 };
 
+std::mutex TRunView::TState::page_mutex;
+TRunView::TState* TRunView::TState::page_drains_for = nullptr;
+
 TRunView::TRunView() : state_(std::make_unique<TState>()) {
   TState* state = state_.get();
   state->target = AddTarget([state](TEventKind kind) { state->OnEvent(kind); });
@@ -170,6 +206,7 @@ TRunView::TRunView() : state_(std::make_unique<TState>()) {
 TRunView::~TRunView() {
   the_view = nullptr;
   RemoveTarget(state_->target);
+  TState::TakeBack();
   if (!state_->recording)
     return;
   state_->end_ns = rt::trace::Now();
@@ -177,8 +214,10 @@ TRunView::~TRunView() {
 }
 
 void NoteStartCommand() {
-  if (the_view && the_view->shown)
-    the_view->Begin(false);
+  if (!the_view || !the_view->shown)
+    return;
+  the_view->Begin(false);
+  TRunView::TState::TellPageBegins(false);
 }
 
 void NoteRunEnds() {
@@ -189,16 +228,26 @@ void NoteRunEnds() {
   PostEvent({TEventKind::kViewFrame, the_view->target});
 }
 
+// From here on the page's frames drain the trace (HandToPage): the page is told only then, so that
+// its next frame finds the trace handed over.
 void NoteClose() {
   if (!the_view || !the_view->shown)
     return;
   if (!the_view->recording || the_view->ending) {
     the_view->Begin(true);
+    the_view->HandToPage();
+    TRunView::TState::TellPageBegins(true);
     return;
   }
   the_view->teardown = true;
   const double at = Ms(rt::trace::Now(), the_view->origin_ns);
+  the_view->HandToPage();
   page::Send([at] { EM_ASM(calvendraView.closing($0), at); });
 }
 
 }  // namespace ui::web
+
+// The page's frames come in here, on the browser's main thread (view.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_view_frame(int target) {
+  ui::web::TRunView::TState::PageFrame(target);
+}

@@ -129,7 +129,9 @@ var calvendraView = (() => {
     }
   }
 
+  // Hidden, the view records nothing: a run under way is dropped, a finished one kept.
   function setShown(shown) {
+    if (!shown && run.live) Object.assign(run, { marks: [], open: [], pending: [], live: false, waiting: false });
     view.toggle.setAttribute("aria-checked", String(shown));
     view.body.hidden = !shown;
     storage((local) => local.setItem(storageKey, String(shown)));
@@ -169,7 +171,7 @@ var calvendraView = (() => {
   function askForFrame() {
     if (!run.live || run.waiting || view.body.hidden) return;
     run.waiting = true;
-    const ask = () => Module["_calvendra_post_view_frame"](target);
+    const ask = () => Module["_calvendra_view_frame"](target);
     if (matchMedia("(prefers-reduced-motion: reduce)").matches) setTimeout(ask, 1000);
     else requestAnimationFrame(ask);
   }
@@ -203,10 +205,13 @@ var calvendraView = (() => {
     askForFrame();
   }
 
-  // The close box was pressed during a run, `at` ms from its start.
+  // The close box was pressed during a run, `at` ms from its start. The frame asked for before
+  // went to the UI thread, which takes no more events: the next one is answered.
   function closing(at) {
     run.closeAt = at;
+    run.waiting = false;
     drawOverlay();
+    askForFrame();
   }
 
   // The run, or the teardown, is over: its last marks have come; its numbers and its JSON.
