@@ -40,6 +40,8 @@ var calvendraView = (() => {
   let target = 0;   // the view's number for the UI thread's events
   const run = {
     marks: [],        // every closed mark: { lane, shape, begin, end, row, number }
+    lanes: 0,         // one more than the highest lane of a mark
+    mostPending: 4,   // the most calls that waited at once, or 4
     open: [],         // the marks still open at `now`
     pending: [],      // [time, count] points of the pending calls' curve
     now: 0,           // the last time the program reported, in ms from the start command
@@ -62,7 +64,7 @@ var calvendraView = (() => {
     return element;
   }
 
-  function laneCount() { return Math.max(laneNames.length, ...run.marks.map((mark) => mark.lane + 1)); }
+  function laneCount() { return Math.max(laneNames.length, run.lanes); }
   function laneName(lane) { return lane < laneNames.length ? laneNames[lane] : "worker " + lane; }
   // The top of a lane: the curve lies between the UI thread's lane and the first worker's.
   function laneTop(lane) {
@@ -131,7 +133,7 @@ var calvendraView = (() => {
 
   // Hidden, the view records nothing: a run under way is dropped, a finished one kept.
   function setShown(shown) {
-    if (!shown && run.live) Object.assign(run, { marks: [], open: [], pending: [], live: false, waiting: false });
+    if (!shown && run.live) Object.assign(run, { marks: [], lanes: 0, open: [], pending: [], live: false, waiting: false });
     view.toggle.setAttribute("aria-checked", String(shown));
     view.body.hidden = !shown;
     storage((local) => local.setItem(storageKey, String(shown)));
@@ -156,7 +158,7 @@ var calvendraView = (() => {
   // A run, or the teardown when `closing`, begins: a new axis from now.
   function begin(closing) {
     Object.assign(run, {
-      marks: [], open: [], pending: [], now: 0, span: closing ? 200 : 1000, live: true, waiting: false,
+      marks: [], lanes: 0, mostPending: 4, open: [], pending: [], now: 0, span: closing ? 200 : 1000, live: true, waiting: false,
       closeAt: closing ? 0 : null, teardown: !!closing, ended: false,
     });
     current = null;
@@ -167,13 +169,14 @@ var calvendraView = (() => {
     askForFrame();
   }
 
-  // Under reduced motion the view asks once a second, else once per frame of the page.
+  // The view asks ten times a second, once a second under reduced motion: drawn at the page's
+  // every frame, it would take the workers' share of a busy machine's cores, and their pauses
+  // would last longer.
   function askForFrame() {
     if (!run.live || run.waiting || view.body.hidden) return;
     run.waiting = true;
-    const ask = () => Module["_calvendra_view_frame"](target);
-    if (matchMedia("(prefers-reduced-motion: reduce)").matches) setTimeout(ask, 1000);
-    else requestAnimationFrame(ask);
+    const reduced = matchMedia("(prefers-reduced-motion: reduce)").matches;
+    setTimeout(() => requestAnimationFrame(() => Module["_calvendra_view_frame"](target)), reduced ? 1000 : 100);
   }
 
   // What came since the last frame: closed marks, the open ones, the curve's new points, each a
@@ -188,7 +191,11 @@ var calvendraView = (() => {
       run.open.push({ lane: open[i], shape: open[i + 1], begin: open[i + 2], end: open[i + 3], row: open[i + 4], number: open[i + 5] });
     }
     const firstPoint = run.pending.length;
-    for (let i = 0; i + 1 < pending.length; i += 2) run.pending.push([pending[i], pending[i + 1]]);
+    for (let i = 0; i + 1 < pending.length; i += 2) {
+      run.pending.push([pending[i], pending[i + 1]]);
+      run.mostPending = Math.max(run.mostPending, pending[i + 1]);
+    }
+    for (const mark of added) run.lanes = Math.max(run.lanes, mark.lane + 1);
     run.marks.push(...added);
     run.now = Math.max(run.now, now);
     run.waiting = false;
@@ -365,11 +372,7 @@ var calvendraView = (() => {
   }
 
   // The curve's top: 4 calls, or the most that waited so far.
-  function pendingTop() {
-    let top = 4;
-    for (const point of run.pending) top = Math.max(top, point[1]);
-    return top;
-  }
+  function pendingTop() { return run.mostPending; }
   let pendingTopDrawn = 4;
 
   // The count of calls waiting for the UI thread, as steps, from point `from` on.
