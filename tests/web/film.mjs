@@ -5,7 +5,8 @@
 //
 //   node tests/web/film.mjs <the program's page: a URL or its HTML file> <folder>
 //
-// Prints the box to crop the frames to, the window and the view, as ffmpeg's crop takes it.
+// Prints the box to crop the frames to, the window and the view's lanes, as ffmpeg's crop takes
+// it.
 
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -43,8 +44,10 @@ async function main([page, folder]) {
     await tab.send('Page.stopScreencast');
     const box = await tab.evaluate(`(() => {
       const box = document.querySelector('#desktop').getBoundingClientRect();
-      const view = document.querySelector('section.thread-view .view-lanes').getBoundingClientRect();
-      return [box.width, Math.min(box.bottom, view.bottom + 8) - box.top, box.left, box.top].map(Math.round);
+      const window = document.querySelector('section.window').getBoundingClientRect();
+      const lanes = document.querySelector('section.thread-view .view-lanes').getBoundingClientRect();
+      const bottom = Math.min(box.bottom, Math.max(window.bottom, lanes.bottom) + 8);
+      return [box.width, bottom - box.top, box.left, box.top].map(Math.round);
     })()`);
     let list = 'ffconcat version 1.0\n';
     frames.forEach((frame, index) => {
