@@ -35,10 +35,16 @@ const view = {
 async function freshPage(options) {
   const tab = await program.open(options);
   await tab.evaluate('localStorage.clear()');
+  await reload(tab);
+  return tab;
+}
+
+// Loads the page again, until both the window and the view show: the window comes second and goes
+// before the view, which moves it (below it, on a narrow screen).
+async function reload(tab) {
   await tab.loadedAfter(() => tab.evaluate('location.reload()'));
   await tab.waitFor(`document.querySelector('${view.section}') && document.querySelector('section.window')?.checkVisibility()`,
     { what: 'the window and the view to show' });
-  return tab;
 }
 
 // Scrolls the view into the viewport, where a click or a picture reaches it: on a screen too narrow
@@ -174,8 +180,7 @@ test('the switch hides and shows the view, and the page remembers it', async () 
   await run(tab);
   assert.equal(await tab.evaluate(`document.querySelector('${view.save}').disabled`), true, 'a trace recorded while hidden');
   for (const expected of ['false', 'true']) {
-    await tab.loadedAfter(() => tab.evaluate('location.reload()'));
-    await tab.waitFor(`document.querySelector('${view.toggle}')`, { what: 'the view\'s switch' });
+    await reload(tab);
     assert.equal(await switchedOn(tab), expected, 'the switch after a reload');
     assert.equal(await shown(tab), expected === 'true');
     if (expected === 'false') {
