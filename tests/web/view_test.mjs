@@ -208,11 +208,17 @@ test('a stretch picked with the keys or the pointer is told in words; the key go
   assert.match(await told(), /^worker 1: (waiting for the grid lock|holding the grid lock|summing row \d+ \(n = \d+\)|.*), \d+\.\d ms \(from \d+\.\d ms to \d+\.\d ms\)$/);
   await tab.press('ArrowUp');
   assert.match(await told(), /^UI: /);
-  // The pointer over worker 1's lane, a third along the run: it sums a row there.
+  // The pointer along worker 1's lane: what lies under it is the worker's; mostly it sums a row,
+  // but a tick or a short stretch may lie under any one place.
   await bringIntoView(tab);
   const box = await lanesBox(tab);
-  await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: alongAxis(box, 0.3), y: laneMiddle(box, 1) });
-  assert.match(await told(), /^worker 1: summing row \d+ \(n = \d+\)/);
+  const texts = [];
+  for (let tenth = 1; tenth <= 9; ++tenth) {
+    await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: alongAxis(box, tenth / 10), y: laneMiddle(box, 1) });
+    texts.push(await told());
+  }
+  for (const text of texts) assert.match(text, /^worker 1: /);
+  assert.ok(texts.some((text) => /^worker 1: summing row \d+ \(n = \d+\), \d+\.\d ms/.test(text)), texts.join('\n'));
   await tab.press('V', { alt: true, shift: true });
   assert.equal(await tab.evaluate(focusedName), inWindow, 'Alt+Shift+V does not go back to the window');
 });
