@@ -208,12 +208,13 @@ test('a stretch picked with the keys or the pointer is told in words; the key go
   assert.match(await told(), /^worker 1: (waiting for the grid lock|holding the grid lock|summing row \d+ \(n = \d+\)|.*), \d+\.\d ms \(from \d+\.\d ms to \d+\.\d ms\)$/);
   await tab.press('ArrowUp');
   assert.match(await told(), /^UI: /);
-  // The pointer along worker 1's lane: what lies under it is the worker's; mostly it sums a row,
-  // but a tick or a short stretch may lie under any one place.
+  // The pointer along worker 1's lane, within the first 60 % of the axis, which the run fills at
+  // least two thirds of: what lies under it is the worker's; mostly it sums a row, but a tick or a
+  // short stretch may lie under any one place.
   await bringIntoView(tab);
   const box = await lanesBox(tab);
   const texts = [];
-  for (let tenth = 1; tenth <= 9; ++tenth) {
+  for (let tenth = 1; tenth <= 6; ++tenth) {
     await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: alongAxis(box, tenth / 10), y: laneMiddle(box, 1) });
     texts.push(await told());
   }
