@@ -72,8 +72,22 @@ var calvendraView = (() => {
   }
   function drawingHeight() { return laneTop(laneCount()) + geometry.axis; }
 
+  // The view is built once the window has shown for a few frames and the page is idle, so as not
+  // to hold the window's first frames back; sooner if the program needs it sooner.
   function create(viewTarget) {
     target = viewTarget;
+    let framesShown = 0;
+    const wait = () => {
+      const window = document.querySelector("section.window");
+      if (window && !window.hidden) ++framesShown;
+      if (framesShown < 3) requestAnimationFrame(wait);
+      else requestIdleCallback(build, { timeout: 500 });
+    };
+    requestAnimationFrame(wait);
+  }
+
+  function build() {
+    if (view) return;
     const section = make("section", { class: "thread-view", "aria-labelledby": "thread-view-heading", lang: "en" });
     const bar = make("div", { class: "view-bar" });
     const heading = make("h2", { id: "thread-view-heading" }, "The threads");
@@ -157,6 +171,7 @@ var calvendraView = (() => {
 
   // A run, or the teardown when `closing`, begins: a new axis from now.
   function begin(closing) {
+    build();
     Object.assign(run, {
       marks: [], lanes: 0, mostPending: 4, open: [], pending: [], now: 0, span: closing ? 200 : 1000, live: true, waiting: false,
       closeAt: closing ? 0 : null, teardown: !!closing, ended: false,
@@ -182,6 +197,7 @@ var calvendraView = (() => {
   // What came since the last frame: closed marks, the open ones, the curve's new points, each a
   // flat array of numbers (six a mark, two a point), and the program's time.
   function add(closed, open, pending, now) {
+    build();
     const added = [];
     for (let i = 0; i + 5 < closed.length; i += 6) {
       added.push({ lane: closed[i], shape: closed[i + 1], begin: closed[i + 2], end: closed[i + 3], row: closed[i + 4], number: closed[i + 5] });
@@ -215,6 +231,7 @@ var calvendraView = (() => {
   // The close box was pressed during a run, `at` ms from its start. The frame asked for before
   // went to the UI thread, which takes no more events: the next one is answered.
   function closing(at) {
+    build();
     run.closeAt = at;
     run.waiting = false;
     drawOverlay();
@@ -223,6 +240,7 @@ var calvendraView = (() => {
 
   // The run, or the teardown, is over: its last marks have come; its numbers and its JSON.
   function finish(summary, json, closed) {
+    build();
     const what = !closed ? "The last run" : run.teardown ? "The teardown" : "The last run, up to the window's end";
     run.live = false;
     run.ended = true;
