@@ -12,24 +12,21 @@ var calvendraPage = (() => {
   // What the user did, for the UI thread's event queue: one entry point of event_loop.cpp per
   // kind of event, so that no number of its TEventKind is repeated here.
   const post = {
-    click: (target) => Module['_calvendra_post_click'](target),
-    close: (target) => Module['_calvendra_post_close'](target),
-    boxAnswered: (target) => Module['_calvendra_post_box_answered'](target),
+    click: (target) => Module["_calvendra_post_click"](target),
+    close: (target) => Module["_calvendra_post_close"](target),
+    boxAnswered: (target) => Module["_calvendra_post_box_answered"](target),
   };
 
   function make(tag, className, attributes = {}) {
     const element = document.createElement(tag);
-    if (className)
-      element.className = className;
-    for (const [name, value] of Object.entries(attributes))
-      element.setAttribute(name, value);
+    if (className) element.className = className;
+    for (const [name, value] of Object.entries(attributes)) element.setAttribute(name, value);
     return element;
   }
 
   function place(element, [left, top, width, height]) {
-    Object.assign(element.style, {left: left + 'px', top: top + 'px'});
-    if (width !== undefined)
-      Object.assign(element.style, {width: width + 'px', height: height + 'px'});
+    Object.assign(element.style, { left: left + "px", top: top + "px" });
+    if (width !== undefined) Object.assign(element.style, { width: width + "px", height: height + "px" });
   }
 
   function add(window, id, element) {
@@ -40,26 +37,23 @@ var calvendraPage = (() => {
   // The key that closes the window, as Alt+F4 closes a desktop one. Alt+F4 itself belongs to the
   // browser, which never hands it to the page; with Shift, no browser takes it.
   const closeKey = {
-    name: 'Alt+Shift+F4',
-    matches: (event) =>
-        event.key === 'F4' && event.altKey && event.shiftKey && !event.ctrlKey && !event.metaKey,
+    name: "Alt+Shift+F4",
+    matches: (event) => event.key === "F4" && event.altKey && event.shiftKey && !event.ctrlKey && !event.metaKey,
   };
 
   // The window: a frame with a title bar over the client area, and the live region through
   // which it speaks (announceLabels).
   function addWindow(id, caption, width, height, fontName, fontSize) {
-    const frame = make('section', 'window', {'aria-label': caption, hidden: ''});
-    const client = make('div', 'client');
+    const frame = make("section", "window", { "aria-label": caption, hidden: "" });
+    const client = make("div", "client");
     place(client, [0, 0, width, height]);
-    client.style.fontFamily =
-        `"${fontName}", "WenQuanYi Micro Hei", "Noto Sans CJK SC", sans-serif`;
-    client.style.fontSize = fontSize + 'px';
-    const announcer = make('div', 'announcer', {role: 'status'});
+    client.style.fontFamily = `"${fontName}", "WenQuanYi Micro Hei", "Noto Sans CJK SC", sans-serif`;
+    client.style.fontSize = fontSize + "px";
+    const announcer = make("div", "announcer", { role: "status" });
     frame.append(makeTitleBar(id, caption), client, announcer);
-    client.addEventListener('keydown', (event) => tabRound(client, event));
-    frame.addEventListener('keydown', (event) => {
-      if (!closeKey.matches(event))
-        return;
+    client.addEventListener("keydown", (event) => tabRound(client, event));
+    frame.addEventListener("keydown", (event) => {
+      if (!closeKey.matches(event)) return;
       event.preventDefault();
       post.close(id);
     });
@@ -68,47 +62,42 @@ var calvendraPage = (() => {
     frame.announceNextText = false;
     frame.shownBefore = false;
     // First on the desktop, before the page's other parts (the view of the threads).
-    document.getElementById('desktop').prepend(frame);
+    document.getElementById("desktop").prepend(frame);
     elements.set(id, frame);
   }
 
   // The icon, the caption and the close box. The caption is the page's title and its heading, as
   // a desktop window's caption names it.
   function makeTitleBar(id, caption) {
-    const titleBar = make('div', 'title-bar');
-    const icon = make('img', 'icon', {src: 'icon.svg', alt: ''});
-    const title = make('h1', 'caption');
+    const titleBar = make("div", "title-bar");
+    const icon = make("img", "icon", { src: "icon.svg", alt: "" });
+    const title = make("h1", "caption");
     title.textContent = caption;
     document.title = caption;
     // Not in the tab order, as a title bar's buttons are not on the desktop: a key closes the
     // window instead.
-    const closeBox = make('button', 'close-box', {
-      'aria-label': 'Close',
-      'aria-keyshortcuts': closeKey.name,
-      title: `Close (${closeKey.name})`,
-      tabindex: '-1',
-      lang: 'en',
+    const closeBox = make("button", "close-box", {
+      "aria-label": "Close", "aria-keyshortcuts": closeKey.name, title: `Close (${closeKey.name})`, tabindex: "-1",
+      lang: "en",
     });
-    closeBox.textContent = '\u2715';
-    closeBox.addEventListener('click', () => post.close(id));
+    closeBox.textContent = "\u2715";
+    closeBox.addEventListener("click", () => post.close(id));
     titleBar.append(icon, title, closeBox);
     return titleBar;
   }
 
   // The controls that Tab stops at, in tab order: the label is skipped, as is a disabled button.
   function tabStops(client) {
-    return [...client.querySelectorAll('textarea, [tabindex=\'0\'], button:not(:disabled)')];
+    return [...client.querySelectorAll("textarea, [tabindex='0'], button:not(:disabled)")];
   }
 
   // Tab goes round the window's controls, as in a desktop window, instead of leaving the window
   // for the rest of the page: from the last control to the first, with Shift the other way.
   function tabRound(client, event) {
-    if (event.key !== 'Tab' || event.altKey || event.ctrlKey || event.metaKey)
-      return;
+    if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey) return;
     const stops = tabStops(client);
     const [from, to] = event.shiftKey ? [stops[0], stops.at(-1)] : [stops.at(-1), stops[0]];
-    if (!from || document.activeElement !== from)
-      return;
+    if (!from || document.activeElement !== from) return;
     event.preventDefault();
     to.focus();
   }
@@ -116,7 +105,7 @@ var calvendraPage = (() => {
   // A label is plain text, read when the reader comes to it: a live region of its own would speak
   // every change, such as each count of a run (see announceLabels).
   function addLabel(window, id, left, top, caption) {
-    const label = make('span', 'label');
+    const label = make("span", "label");
     place(label, [left, top]);
     label.textContent = caption;
     add(window, id, label);
@@ -124,17 +113,14 @@ var calvendraPage = (() => {
 
   // Typing edits the page's text only; Esc and Enter do what they do in any text box.
   function addMemo(window, id, bounds, text, scrollBars, name) {
-    const memo = make(
-        'textarea', scrollBars ? 'memo scroll-both' : 'memo',
-        {'aria-label': name, spellcheck: 'false'});
+    const memo = make("textarea", scrollBars ? "memo scroll-both" : "memo",
+      { "aria-label": name, spellcheck: "false" });
     place(memo, bounds);
     memo.value = text;
     memo.composing = false;
     memo.waitingLines = [];
-    memo.addEventListener('compositionstart', () => {
-      memo.composing = true;
-    });
-    memo.addEventListener('compositionend', () => {
+    memo.addEventListener("compositionstart", () => { memo.composing = true; });
+    memo.addEventListener("compositionend", () => {
       memo.composing = false;
       appendWaitingLines(memo);
     });
@@ -142,22 +128,18 @@ var calvendraPage = (() => {
   }
 
   function addButton(window, id, bounds, caption) {
-    const button = make('button', 'push-button');
+    const button = make("button", "push-button");
     place(button, bounds);
     button.textContent = caption;
-    button.addEventListener('click', () => post.click(id));
+    button.addEventListener("click", () => post.click(id));
     add(window, id, button);
   }
 
   function addGrid(window, id, bounds, name) {
-    const box = make('div', 'grid-box');
+    const box = make("div", "grid-box");
     place(box, bounds);
-    const table = make('table', 'grid', {
-      role: 'grid',
-      'aria-label': name,
-      'aria-readonly': 'true',
-      'aria-multiselectable': 'true',
-      tabindex: '0',
+    const table = make("table", "grid", {
+      role: "grid", "aria-label": name, "aria-readonly": "true", "aria-multiselectable": "true", tabindex: "0",
     });
     box.append(table);
     box.grid = new Grid(table, `e${id}`);
@@ -173,46 +155,38 @@ var calvendraPage = (() => {
       this.prefix = prefix;
       this.cols = 0;
       this.rows = 0;
-      this.current = null;   // [col, row]
-      this.anchor = null;    // the other corner of the selection
-      this.dragging = null;  // the pointer that selects a range, while it is down
-      table.addEventListener('keydown', (event) => this.onKey(event));
+      this.current = null;  // [col, row]
+      this.anchor = null;   // the other corner of the selection
+      this.dragging = null; // the pointer that selects a range, while it is down
+      table.addEventListener("keydown", (event) => this.onKey(event));
       // Pointer events, so that a finger or a pen selects a range as the mouse does.
-      table.addEventListener('pointerdown', (event) => this.onPointerDown(event));
-      table.addEventListener('pointermove', (event) => this.onPointerMove(event));
-      table.addEventListener('pointerup', (event) => this.onPointerUp(event));
-      table.addEventListener('pointercancel', (event) => this.onPointerUp(event));
+      table.addEventListener("pointerdown", (event) => this.onPointerDown(event));
+      table.addEventListener("pointermove", (event) => this.onPointerMove(event));
+      table.addEventListener("pointerup", (event) => this.onPointerUp(event));
+      table.addEventListener("pointercancel", (event) => this.onPointerUp(event));
     }
 
     cell(col, row) { return this.table.rows[row].cells[col]; }
 
     resize(cols, rows) {
-      while (this.table.rows.length > rows)
-        this.table.deleteRow(-1);
-      while (this.table.rows.length < rows)
-        this.table.insertRow(-1);
+      while (this.table.rows.length > rows) this.table.deleteRow(-1);
+      while (this.table.rows.length < rows) this.table.insertRow(-1);
       for (let row = 0; row < rows; ++row) {
         const tr = this.table.rows[row];
-        while (tr.cells.length > cols)
-          tr.deleteCell(-1);
+        while (tr.cells.length > cols) tr.deleteCell(-1);
         while (tr.cells.length < cols) {
           const col = tr.cells.length;
           const header = row === 0 || col === 0;
-          const cell = make(
-              header ? 'th' : 'td', '',
-              header ? {scope: row === 0 ? 'col' : 'row'} : {role: 'gridcell'});
+          const cell = make(header ? "th" : "td", "", header ? { scope: row === 0 ? "col" : "row" } : { role: "gridcell" });
           cell.id = `${this.prefix}-${col}-${row}`;
           tr.append(cell);
         }
       }
       this.cols = cols;
       this.rows = rows;
-      if (this.current && !this.isNormal(...this.current))
-        this.current = null;
-      if (!this.current && this.isNormal(1, 1))
-        this.select([1, 1], [1, 1]);
-      else
-        this.paint();
+      if (this.current && !this.isNormal(...this.current)) this.current = null;
+      if (!this.current && this.isNormal(1, 1)) this.select([1, 1], [1, 1]);
+      else this.paint();
     }
 
     isNormal(col, row) { return col >= 1 && row >= 1 && col < this.cols && row < this.rows; }
@@ -222,28 +196,23 @@ var calvendraPage = (() => {
       this.anchor = anchor;
       this.paint();
       const cell = this.cell(...current);
-      this.table.setAttribute('aria-activedescendant', cell.id);
-      cell.scrollIntoView({block: 'nearest', inline: 'nearest'});
+      this.table.setAttribute("aria-activedescendant", cell.id);
+      cell.scrollIntoView({ block: "nearest", inline: "nearest" });
     }
 
     paint() {
       for (const tr of this.table.rows) {
         for (const cell of tr.cells) {
-          if (cell.tagName !== 'TD')
-            continue;
+          if (cell.tagName !== "TD") continue;
           const [col, row] = [cell.cellIndex, tr.rowIndex];
-          const inside = this.current && col >= Math.min(this.current[0], this.anchor[0]) &&
-              col <= Math.max(this.current[0], this.anchor[0]) &&
-              row >= Math.min(this.current[1], this.anchor[1]) &&
-              row <= Math.max(this.current[1], this.anchor[1]);
-          cell.classList.toggle('selected', !!inside);
-          cell.classList.toggle(
-              'current', !!this.current && col === this.current[0] && row === this.current[1]);
+          const inside = this.current &&
+            col >= Math.min(this.current[0], this.anchor[0]) && col <= Math.max(this.current[0], this.anchor[0]) &&
+            row >= Math.min(this.current[1], this.anchor[1]) && row <= Math.max(this.current[1], this.anchor[1]);
+          cell.classList.toggle("selected", !!inside);
+          cell.classList.toggle("current", !!this.current && col === this.current[0] && row === this.current[1]);
           // Only the selected cells say so: a reader need not hear "not selected" on every other.
-          if (inside)
-            cell.setAttribute('aria-selected', 'true');
-          else
-            cell.removeAttribute('aria-selected');
+          if (inside) cell.setAttribute("aria-selected", "true");
+          else cell.removeAttribute("aria-selected");
         }
       }
     }
@@ -252,30 +221,21 @@ var calvendraPage = (() => {
     // selection. Space does nothing, as in a desktop grid: left to the browser, it would scroll
     // the page. Every other key does nothing here: Tab leaves the grid.
     onKey(event) {
-      if (event.key === ' ')
-        event.preventDefault();
-      if (!this.current)
-        return;
+      if (event.key === " ") event.preventDefault();
+      if (!this.current) return;
       const [col, row] = this.current;
       const rowHeight = this.table.rows[0].offsetHeight;
       const page = Math.max(1, Math.floor(this.table.parentElement.clientHeight / rowHeight) - 1);
       const moves = {
-        ArrowLeft: [col - 1, row],
-        ArrowRight: [col + 1, row],
-        ArrowUp: [col, row - 1],
-        ArrowDown: [col, row + 1],
-        Home: event.ctrlKey ? [1, 1] : [1, row],
-        End: event.ctrlKey ? [this.cols - 1, this.rows - 1] : [this.cols - 1, row],
-        PageUp: [col, row - page],
-        PageDown: [col, row + page],
+        ArrowLeft: [col - 1, row], ArrowRight: [col + 1, row],
+        ArrowUp: [col, row - 1], ArrowDown: [col, row + 1],
+        Home: event.ctrlKey ? [1, 1] : [1, row], End: event.ctrlKey ? [this.cols - 1, this.rows - 1] : [this.cols - 1, row],
+        PageUp: [col, row - page], PageDown: [col, row + page],
       };
       const to = moves[event.key];
-      if (!to)
-        return;
+      if (!to) return;
       event.preventDefault();
-      const clamped = [
-        Math.min(Math.max(to[0], 1), this.cols - 1), Math.min(Math.max(to[1], 1), this.rows - 1)
-      ];
+      const clamped = [Math.min(Math.max(to[0], 1), this.cols - 1), Math.min(Math.max(to[1], 1), this.rows - 1)];
       this.select(clamped, event.shiftKey ? this.anchor : clamped);
     }
 
@@ -284,68 +244,59 @@ var calvendraPage = (() => {
     // first cell reaches the grid (and a finger's drag selects instead of panning: see the CSS).
     onPointerDown(event) {
       const at = event.button === 0 && this.cellAt(event);
-      if (!at)
-        return;
+      if (!at) return;
       this.table.setPointerCapture(event.pointerId);
       this.dragging = event.pointerId;
       // A finger's drag gives no mouse events, whose press would have focused the grid.
-      this.table.focus({preventScroll: true});
+      this.table.focus({ preventScroll: true });
       this.select(at, event.shiftKey && this.anchor ? this.anchor : at);
     }
 
     onPointerMove(event) {
       const at = this.dragging === event.pointerId && this.cellAt(event);
-      if (at)
-        this.select(at, this.anchor);
+      if (at) this.select(at, this.anchor);
     }
 
     onPointerUp(event) {
-      if (this.dragging === event.pointerId)
-        this.dragging = null;
+      if (this.dragging === event.pointerId) this.dragging = null;
     }
 
     // The normal cell under the pointer, as [col, row]: a captured pointer's events aim at the
     // grid, wherever the pointer is.
     cellAt(event) {
       const under = document.elementFromPoint(event.clientX, event.clientY);
-      const cell = under && under.closest('td');
-      if (!cell || !this.table.contains(cell))
-        return null;
+      const cell = under && under.closest("td");
+      if (!cell || !this.table.contains(cell)) return null;
       return [cell.cellIndex, cell.parentElement.rowIndex];
     }
   }
 
   function remove(id) {
     const element = elements.get(id);
-    if (element)
-      element.remove();  // gone already with the window that held it
+    if (element) element.remove();  // gone already with the window that held it
     elements.delete(id);
   }
 
   function setText(id, text) {
     const element = elements.get(id);
     element.textContent = text;
-    const frame = element.closest('.window');
-    if (frame && frame.announceNextText && element.classList.contains('label'))
-      announceLabels(frame);
+    const frame = element.closest(".window");
+    if (frame && frame.announceNextText && element.classList.contains("label")) announceLabels(frame);
   }
 
   // The window's labels are spoken when its work starts and when it ends, which the page sees from
   // its buttons: a button disabled starts the work, whose labels are then set anew; a button
   // enabled again ends it, with the labels already final.
   function announceOnButton(control, enabled) {
-    const frame = control.closest('.window');
-    if (!frame || control.tagName !== 'BUTTON')
-      return;
+    const frame = control.closest(".window");
+    if (!frame || control.tagName !== "BUTTON") return;
     frame.announceNextText = !enabled;
-    if (enabled)
-      announceLabels(frame);
+    if (enabled) announceLabels(frame);
   }
 
   function announceLabels(frame) {
     frame.announceNextText = false;
-    frame.announcer.textContent =
-        [...frame.client.querySelectorAll('.label')].map((label) => label.textContent).join(' ');
+    frame.announcer.textContent = [...frame.client.querySelectorAll(".label")].map((label) => label.textContent).join(" ");
   }
 
   // The program's lines wait while the user composes text with an input method: any change of
@@ -353,22 +304,19 @@ var calvendraPage = (() => {
   function appendLine(id, line) {
     const memo = elements.get(id);
     memo.waitingLines.push(line);
-    if (!memo.composing)
-      appendWaitingLines(memo);
+    if (!memo.composing) appendWaitingLines(memo);
   }
 
   // Inserted at the end with setRangeText, not as a new value, so that what the user has selected
   // stays selected. Like a memo of a desktop toolkit, the view follows the new lines when it
   // showed the last one.
   function appendWaitingLines(memo) {
-    if (memo.waitingLines.length === 0)
-      return;
+    if (memo.waitingLines.length === 0) return;
     const atEnd = memo.scrollTop + memo.clientHeight >= memo.scrollHeight - 1;
     const end = memo.value.length;
-    memo.setRangeText((end ? '\n' : '') + memo.waitingLines.join('\n'), end, end, 'preserve');
+    memo.setRangeText((end ? "\n" : "") + memo.waitingLines.join("\n"), end, end, "preserve");
     memo.waitingLines = [];
-    if (atEnd)
-      memo.scrollTop = memo.scrollHeight;
+    if (atEnd) memo.scrollTop = memo.scrollHeight;
   }
 
   function setGridSize(id, cols, rows) { elements.get(id).grid.resize(cols, rows); }
@@ -389,15 +337,12 @@ var calvendraPage = (() => {
     const control = focusable(id);
     let next = null;
     if (!enabled && document.activeElement === control) {
-      const stops = tabStops(control.closest('.client'));
+      const stops = tabStops(control.closest(".client"));
       next = stops[(stops.indexOf(control) + 1) % stops.length];
     }
-    if ('disabled' in control)
-      control.disabled = !enabled;
-    else
-      control.setAttribute('aria-disabled', enabled ? 'false' : 'true');
-    if (next && next !== control)
-      next.focus();
+    if ("disabled" in control) control.disabled = !enabled;
+    else control.setAttribute("aria-disabled", enabled ? "false" : "true");
+    if (next && next !== control) next.focus();
     announceOnButton(control, enabled);
   }
 
@@ -405,33 +350,26 @@ var calvendraPage = (() => {
   function setVisible(id, visible) {
     const frame = elements.get(id);
     frame.hidden = !visible;
-    if (!visible || frame.shownBefore)
-      return;
+    if (!visible || frame.shownBefore) return;
     frame.shownBefore = true;
     const first = tabStops(frame.client)[0];
-    if (first)
-      first.focus();
+    if (first) first.focus();
   }
 
   // The rest of the page takes no input while a box shows (showModal). Esc answers it, as OK does.
   // Readers announce it as an alert with its message.
   function showBox(id, title, text) {
-    const box = make(
-        'dialog', 'box',
-        {role: 'alertdialog', 'aria-label': title, 'aria-describedby': `box${id}-message`});
-    const titleBar = make('div', 'title-bar');
-    const caption = make('span', 'caption');
+    const box = make("dialog", "box", { role: "alertdialog", "aria-label": title, "aria-describedby": `box${id}-message` });
+    const titleBar = make("div", "title-bar");
+    const caption = make("span", "caption");
     caption.textContent = title;
     titleBar.append(caption);
-    const message = make('p', 'message', {id: `box${id}-message`});
+    const message = make("p", "message", { id: `box${id}-message` });
     message.textContent = text;
-    const ok = make('button', 'push-button ok', {lang: 'en'});
-    ok.textContent = 'OK';
-    ok.addEventListener('click', () => post.boxAnswered(id));
-    box.addEventListener('cancel', (event) => {
-      event.preventDefault();
-      post.boxAnswered(id);
-    });
+    const ok = make("button", "push-button ok", { lang: "en" });
+    ok.textContent = "OK";
+    ok.addEventListener("click", () => post.boxAnswered(id));
+    box.addEventListener("cancel", (event) => { event.preventDefault(); post.boxAnswered(id); });
     box.append(titleBar, message, ok);
     box.ok = ok;
     document.body.append(box);
@@ -448,21 +386,7 @@ var calvendraPage = (() => {
   function pressBoxOk(id) { elements.get(id).ok.click(); }
 
   return {
-    addWindow,
-    addLabel,
-    addMemo,
-    addButton,
-    addGrid,
-    remove,
-    setText,
-    appendLine,
-    setGridSize,
-    setCell,
-    setEnabled,
-    hasFocus,
-    setVisible,
-    showBox,
-    closeBox,
-    pressBoxOk,
+    addWindow, addLabel, addMemo, addButton, addGrid, remove, setText, appendLine, setGridSize,
+    setCell, setEnabled, hasFocus, setVisible, showBox, closeBox, pressBoxOk,
   };
 })();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "event_loop.h"
@@ -178,17 +179,18 @@ struct TRunView::TState {
     rt::trace::Stop();
     Take(true);
     const auto& threads = lanes.Threads();
-    const std::string summary =
-        SummaryJson(rt::trace::SummariseRun(lanes.Stretches(), threads, origin_ns, end_ns));
-    const std::string json = rt::trace::TraceEventJson(threads, lanes.Stretches(), origin_ns);
-    const auto request = [summary, json, closing = teardown] {
-      EM_ASM(calvendraView.finish(JSON.parse(UTF8ToString($0)), UTF8ToString($1), $2),
-             summary.c_str(), json.c_str(), closing);
-    };
+    page::TRequest request =
+        [summary =
+             SummaryJson(rt::trace::SummariseRun(lanes.Stretches(), threads, origin_ns, end_ns)),
+         json = rt::trace::TraceEventJson(threads, lanes.Stretches(), origin_ns),
+         closing = teardown] {
+          EM_ASM(calvendraView.finish(JSON.parse(UTF8ToString($0)), UTF8ToString($1), $2),
+                 summary.c_str(), json.c_str(), closing);
+        };
     if (gone)
       page::Ask(request);
     else
-      page::Send(request);
+      page::Send(std::move(request));
     recording = ending = false;
   }
 };
