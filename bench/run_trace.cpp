@@ -1,57 +1,5 @@
 #include "run_trace.h"
 
-#include <algorithm>
-#include <map>
-#include <string_view>
-
-namespace {
-
-double Milliseconds(std::int64_t ns) {
-  return static_cast<double>(ns) / 1e6;
-}
-
-bool IsWorker(const std::vector<rt::trace::ThreadInfo>& threads, std::uint32_t thread) {
-  for (const auto& info : threads) {
-    if (info.id == thread)
-      return info.name.starts_with("worker ");
-  }
-  return false;
-}
-
-}  // namespace
-
 std::int64_t TraceNs(BenchClock::time_point time) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
-}
-
-RunPauses PausesOf(const rt::trace::TraceStretches& run,
-                   const std::vector<rt::trace::ThreadInfo>& threads, std::int64_t start_ns) {
-  // A worker asks for a row as it begins to wait for the grid lock.
-  std::map<std::uint32_t, std::int64_t> first_asks;
-  for (const rt::trace::Stretch& s : run.Stretches()) {
-    if (s.what == rt::trace::Stretch::What::kWaitsForLock && s.begin_ns >= start_ns &&
-        std::string_view(s.label) == "grid lock" && IsWorker(threads, s.thread)) {
-      auto [ask, added] = first_asks.try_emplace(s.thread, s.begin_ns - start_ns);
-      if (!added)
-        ask->second = std::min(ask->second, s.begin_ns - start_ns);
-    }
-  }
-  RunPauses pauses;
-  for (const auto& [thread, ns] : first_asks)
-    pauses.first_asks.push_back(Milliseconds(ns));
-  std::int64_t summing_ns = 0, terms = 0, pass_ns = 0, passes = 0;
-  for (const rt::trace::Stretch& s : run.Stretches()) {
-    if (s.begin_ns < start_ns)
-      continue;
-    if (s.what == rt::trace::Stretch::What::kSums) {
-      summing_ns += s.end_ns - s.begin_ns;
-      terms += s.pauses;
-    } else if (s.what == rt::trace::Stretch::What::kPauses && IsWorker(threads, s.thread)) {
-      pass_ns += s.end_ns - s.begin_ns;
-      ++passes;
-    }
-  }
-  pauses.term_pause = terms > 0 ? Milliseconds(summing_ns) / static_cast<double>(terms) : 0;
-  pauses.pass_pause = passes > 0 ? Milliseconds(pass_ns) / static_cast<double>(passes) : 0;
-  return pauses;
 }

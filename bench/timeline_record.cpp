@@ -11,8 +11,8 @@
 #include <string>
 
 #include "frm_main_probe.h"
-#include "greedy_ideal.h"
 #include "run_trace.h"
+#include "runtime/greedy_ideal.h"
 #include "runtime/trace_json.h"
 #include "timeline_steps.h"
 #include "uFrmMain.h"
@@ -75,7 +75,7 @@ bool RunOnce(TFrmMain& window) {
   return true;
 }
 
-void WriteJson(std::FILE* out, const std::vector<int>& numbers, const RunPauses& pauses,
+void WriteJson(std::FILE* out, const std::vector<int>& numbers, const rt::trace::RunPauses& pauses,
                const std::vector<TimelineStep>& events, std::int64_t pressed_ns) {
   std::fprintf(out, "{\n\"workers\": %d,\n\"numbers\": [", WorkerCount);
   for (std::size_t i = 0; i < numbers.size(); ++i)
@@ -142,7 +142,7 @@ int main(int argc, char* argv[]) {
     std::perror(argv[1]);
     return 1;
   }
-  WriteJson(out, numbers, PausesOf(run, batch.threads, pressed),
+  WriteJson(out, numbers, rt::trace::PausesOf(run, batch.threads, pressed),
             TimelineSteps(run, batch.threads, WorkerCount, pressed), pressed);
   if (std::fclose(out) != 0)
     return 1;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "greedy_ideal.h"
+#include "runtime/greedy_ideal.h"
 #include "stats.h"
 #include "ui/toolkit.h"
 
@@ -38,7 +38,8 @@ std::optional<TimedRun> RunOnce(TFrmMain& window, const RunLoop& loop) {
   const rt::trace::Batch batch = rt::trace::Drain();
   rt::trace::TraceStretches run;
   run.Add(batch.steps);
-  TimedRun result{Milliseconds(*enabled - pressed), PausesOf(run, batch.threads, TraceNs(pressed))};
+  TimedRun result{Milliseconds(*enabled - pressed),
+                  rt::trace::PausesOf(run, batch.threads, TraceNs(pressed))};
   if (result.pauses.first_asks.size() != WorkerCount) {
     std::fprintf(stderr, "window_bench: not every worker took part in the run\n");
     return std::nullopt;

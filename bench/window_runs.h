@@ -29,7 +29,7 @@ struct RunLoop {
 
 struct TimedRun {
   double makespan = 0;  // ms, from the button press to the re-enabled button
-  RunPauses pauses;
+  rt::trace::RunPauses pauses;
 };
 
 struct WindowRuns {

@@ -111,10 +111,6 @@ std::int64_t SteadyNow() {
 
 std::atomic<Clock> clock{&SteadyNow};
 
-std::int64_t Now() {
-  return clock.load(std::memory_order_relaxed)();
-}
-
 // The reader's side of one buffer: appends what it has not taken yet.
 void TakeFrom(Buffer& buffer, std::vector<Step>& steps) {
   for (;;) {
@@ -134,6 +130,10 @@ void TakeFrom(Buffer& buffer, std::vector<Step>& steps) {
 }
 
 }  // namespace
+
+std::int64_t Now() {
+  return clock.load(std::memory_order_relaxed)();
+}
 
 void Write(Kind kind, const Args& args) {
   const std::int64_t ns = Now();

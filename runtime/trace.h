@@ -103,6 +103,8 @@ std::uint64_t NewLockId();
 // their own, which emscripten guesses from a message's arrival). Set before anyone listens.
 using Clock = std::int64_t (*)();
 void SetClock(Clock clock);
+// The time on that clock now, as a step written now would carry it: for a listener's own marks.
+std::int64_t Now();
 
 // Starts listening, forgetting what was recorded and not drained before; stops listening. From
 // any thread, one listener at a time.

@@ -12,7 +12,9 @@ import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
 import { decodePng } from './png.mjs';
-import { btnWork, closeBox, done, lblProcess, run, screens, sgNums, useProgram, window } from './program.mjs';
+import {
+  btnWork, closeBox, done, lblProcess, run, screens, sgNums, systemColour, useProgram, window,
+} from './program.mjs';
 
 const program = useProgram(process.argv[2]);
 
@@ -77,22 +79,6 @@ test('the progress is spoken when a run starts and when it ends, not at every co
   }
   assert.deepEqual(await tab.evaluate('globalThis.spoken'), Array(2).fill([`共:20,已完成:0`, done]).flat());
 });
-
-// The system's colour that `name` (Highlight, Canvas, ...) stands for, as the page draws it over
-// the Canvas colour: the emulated Highlight is translucent.
-const systemColour = (tab, name) => tab.evaluate(`(() => {
-  const colour = (value) => {
-    const probe = document.createElement('div');
-    probe.style.cssText = 'forced-color-adjust: none; background: ' + value;
-    document.body.append(probe);
-    const [r, g, b, a = 1] = getComputedStyle(probe).backgroundColor.match(/[\\d.]+/g).map(Number);
-    probe.remove();
-    return [r, g, b, a];
-  };
-  const canvas = colour('Canvas');
-  const [r, g, b, a] = colour('${name}');
-  return [r, g, b].map((value, i) => Math.round(a * value + (1 - a) * canvas[i]));
-})()`);
 
 test('under forced colours the focus, the current cell and the selection show in the system\'s colours', async () => {
   const tab = await program.open({ prepare: screens.forcedColours });

@@ -36,9 +36,27 @@ export const screens = {
     await tab.send('Emulation.setDeviceMetricsOverride', { width: 360, height: 740, deviceScaleFactor: 2, mobile: true });
     await tab.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   },
+  // A desktop wide enough for the view of the threads beside the window.
+  wide: (tab) => tab.send('Emulation.setDeviceMetricsOverride', { width: 1440, height: 780, deviceScaleFactor: 1, mobile: false }),
   // Windows' high contrast: the system's colours replace the page's.
   forcedColours: (tab) => tab.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] }),
 };
+
+// The system's colour that `name` (Highlight, Canvas, ...) stands for, as the page draws it over
+// the Canvas colour: the emulated Highlight is translucent.
+export const systemColour = (tab, name) => tab.evaluate(`(() => {
+  const colour = (value) => {
+    const probe = document.createElement('div');
+    probe.style.cssText = 'forced-color-adjust: none; background: ' + value;
+    document.body.append(probe);
+    const [r, g, b, a = 1] = getComputedStyle(probe).backgroundColor.match(/[\\d.]+/g).map(Number);
+    probe.remove();
+    return [r, g, b, a];
+  };
+  const canvas = colour('Canvas');
+  const [r, g, b, a] = colour('${name}');
+  return [r, g, b].map((value, i) => Math.round(a * value + (1 - a) * canvas[i]));
+})()`);
 
 export function useProgram(page) {
   if (!page) {

@@ -1,9 +1,11 @@
 // Takes a picture of the program's page in headless Chromium after one finished run, started by a
 // real click on the button: the window alone, title bar and frame included, at 1 CSS pixel per
 // pixel. scripts/screenshot-web takes docs/screenshot-web.png with it. On an emulated screen of
-// program.mjs: a phone's (the whole screen, the page zoomed out to fit it), or high contrast.
+// program.mjs: a phone's (the whole screen, the page zoomed out to fit it), high contrast, or a
+// wide one, where the picture shows the window and the view of its threads beside it during the
+// run, once eight results have come.
 //
-//   node tests/web/screenshot.mjs <the program's page: a URL or its HTML file> <picture.png> [phone|forcedColours]
+//   node tests/web/screenshot.mjs <the program's page: a URL or its HTML file> <picture.png> [phone|forcedColours|wide]
 
 import { Browser } from './cdp.mjs';
 import { screens } from './program.mjs';
@@ -24,11 +26,14 @@ async function main([page, picture, screen]) {
     await tab.waitFor('document.querySelector("section.window")?.checkVisibility()',
       { what: 'the window to show' });
     await tab.click('section.window .client button');
-    await tab.waitFor('document.querySelector("section.window .label").textContent === "共:20,已完成:20"',
-      { timeoutMs: runTimeoutMs, what: 'the run to end' });
+    const during = screen === 'wide';
+    const shown = during ? '/已完成:([89]|1\\d)$/.test(label)' : 'label === "共:20,已完成:20"';
+    await tab.waitFor(`(() => { const label = document.querySelector("section.window .label").textContent; return ${shown}; })()`,
+      { timeoutMs: runTimeoutMs, what: during ? 'eight results' : 'the run to end' });
     // The pointer leaves the button, so that the picture shows it as it rests.
     await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 0, y: 0 });
-    await tab.screenshot(picture, screen === 'phone' ? {} : { selector: 'section.window' });
+    const selector = screen === 'phone' ? null : during ? '#desktop' : 'section.window';
+    await tab.screenshot(picture, selector ? { selector } : {});
   } finally {
     await browser.close();
     stop();

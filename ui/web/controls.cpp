@@ -9,6 +9,7 @@
 
 #include "event_loop.h"
 #include "page.h"
+#include "run_view.h"
 #include "ui/reported.h"
 #include "ui/toolkit.h"
 
@@ -68,6 +69,7 @@ class TWebWindow : public TWindow {
   void OnEvent(web::TEventKind kind) {
     if (kind != web::TEventKind::kClose)
       return;
+    web::NoteClose();
     Hide();
     web::PostQuit();
   }
@@ -194,9 +196,18 @@ class TWebButton : public TWebControl<TButton> {
 
   rt::String Caption() const override { return caption_; }
   // A click that the page sent before it learnt that the button is disabled does nothing either.
+  // The window's one button gives the start command, and its run ends when the button is enabled
+  // again: the view of the threads follows both.
   void Click() override {
-    if (Enabled())
-      RunReported(OnClick);
+    if (!Enabled())
+      return;
+    web::NoteStartCommand();
+    RunReported(OnClick);
+  }
+  void SetEnabled(bool enabled) override {
+    TWebControl::SetEnabled(enabled);
+    if (enabled)
+      web::NoteRunEnds();
   }
 
  private:

@@ -1,6 +1,7 @@
 // The program's entry on the web. main runs on a thread of its own (the build's PROXY_TO_PTHREAD),
 // which becomes the UI thread: it may block, as a worker's Synchronize and the window's teardown
 // need, while the browser's main thread stays free for the page.
+#include "run_view.h"
 #include "ui/toolkit.h"
 
 int main() {
@@ -8,5 +9,7 @@ int main() {
   // Created before the window, so it is destroyed after it: the window's teardown waits for the
   // workers while the pump is still there to serve their calls.
   ui::TUiCallPump pump;
+  // Freed after the window, while the pump still serves: it shows the teardown to its end.
+  ui::web::TRunView view;
   return ui::AppMain();
 }

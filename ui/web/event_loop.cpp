@@ -220,3 +220,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_close(int target) {
 extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_box_answered(int target) {
   PostFromPage(ui::web::TEventKind::kBoxAnswered, target);
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_view_shown(int target, int shown) {
+  PostFromPage(shown ? ui::web::TEventKind::kViewShown : ui::web::TEventKind::kViewHidden, target);
+}

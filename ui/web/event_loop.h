@@ -13,6 +13,9 @@ enum class TEventKind {
   kClick,        // the user pressed a button
   kClose,        // the user pressed a window's close box
   kBoxAnswered,  // the user answered a modal box
+  kViewFrame,    // the view of the threads asks for what came since its last frame
+  kViewShown,    // the user showed the view of the threads
+  kViewHidden,   // ... hid it
 };
 
 // Where an event goes: a control, a window or a box, by the number it has in the page.

@@ -11,8 +11,6 @@
 namespace ui::web::page {
 namespace {
 
-using TRequest = std::function<void()>;
-
 // Runs on the browser's main thread, and frees the request there.
 void RunOnMainThread(void* request) {
   const std::unique_ptr<TRequest> owned(static_cast<TRequest*>(request));
@@ -21,21 +19,6 @@ void RunOnMainThread(void* request) {
 
 void RunBorrowedOnMainThread(void* request) {
   (*static_cast<const TRequest*>(request))();
-}
-
-// Hands `request` to the browser's main thread without waiting for it. Its queue holds 128
-// requests; when it is full, this waits until the main thread has taken some, which it always
-// does: it never waits for the UI thread.
-void Send(TRequest request) {
-  auto owned = std::make_unique<TRequest>(std::move(request));
-  emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_VI, &RunOnMainThread, owned.release());
-}
-
-// Runs `request` on the browser's main thread and waits until it has run. It joins the same queue
-// as the requests that Send hands on, so the page has carried out every one of them by then.
-void Ask(const TRequest& request) {
-  emscripten_sync_run_in_main_runtime_thread(EM_FUNC_SIG_VI, &RunBorrowedOnMainThread,
-                                             const_cast<TRequest*>(&request));
 }
 
 // The page's texts are JavaScript strings, which UTF8ToString makes from UTF-8.
@@ -54,6 +37,20 @@ std::string JoinedLines(const std::vector<rt::String>& lines) {
 }
 
 }  // namespace
+
+// Its queue holds 128 requests; when it is full, this waits until the main thread has taken some,
+// which it always does: it never waits for the UI thread.
+void Send(TRequest request) {
+  auto owned = std::make_unique<TRequest>(std::move(request));
+  emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_VI, &RunOnMainThread, owned.release());
+}
+
+// It joins the same queue as the requests that Send hands on, so the page has carried out every
+// one of them by then.
+void Ask(const TRequest& request) {
+  emscripten_sync_run_in_main_runtime_thread(EM_FUNC_SIG_VI, &RunBorrowedOnMainThread,
+                                             const_cast<TRequest*>(&request));
+}
 
 void AddWindow(int window, const rt::String& caption, int client_width, int client_height,
                const TFont& font) {

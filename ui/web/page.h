@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@
 // gets to them (all but HasFocus). Elements are named by the numbers their controls have as event
 // targets (event_loop.h). UI thread only.
 namespace ui::web::page {
+
+// Hands `request` to the browser's main thread without waiting for it, behind the requests made
+// before; or runs it there and waits until it has run. For the page's parts that are not controls.
+using TRequest = std::function<void()>;
+void Send(TRequest request);
+void Ask(const TRequest& request);
 
 struct TFont {
   std::string Name;

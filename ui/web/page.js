@@ -61,7 +61,8 @@ var calvendraPage = (() => {
     frame.announcer = announcer;
     frame.announceNextText = false;
     frame.shownBefore = false;
-    document.getElementById("desktop").append(frame);
+    // First on the desktop, before the page's other parts (the view of the threads).
+    document.getElementById("desktop").prepend(frame);
     elements.set(id, frame);
   }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "trace.h"
+#include "trace_stretches.h"
+
+namespace rt::trace {
+
+// What the pauses of the workers really took in one run, in milliseconds.
+struct RunPauses {
+  std::vector<double> first_asks;  // each worker's first request, from the start command
+  double term_pause = 0;           // the pause after a term, with the term's own work
+  double pass_pause = 0;           // the 10 ms pause after every pass
+};
+
+// Whether `thread` is one of the window's workers: its name is "worker ...".
+bool IsWorker(const std::vector<ThreadInfo>& threads, std::uint32_t thread);
+
+// Reads them from the trace of a run that began at `start_ns`; the threads named "worker ..."
+// are the workers. Workers that never asked have no first ask: the caller checks the size.
+RunPauses PausesOf(const TraceStretches& run, const std::vector<ThreadInfo>& threads,
+                   std::int64_t start_ns);
+
+}  // namespace rt::trace

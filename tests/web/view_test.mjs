@@ -1,0 +1,259 @@
+// The view of the threads beside the program's window: its text twin against the trace that its
+// save button writes, that trace checked by the tests' validator of trace-event JSON, the teardown
+// after a close mid-run, the switch that the page remembers, the stretch told in words by keys and
+// pointer, and its lanes under forced colours.
+//
+//   node tests/web/view_test.mjs <the program's page: a URL or its HTML file> <trace_event_validate.js>
+
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { promisify } from 'node:util';
+
+import { decodePng } from './png.mjs';
+import {
+  btnWork, closeBox, focusedName, lblProcess, run, screens, systemColour, taskCount, useProgram,
+} from './program.mjs';
+
+const program = useProgram(process.argv[2]);
+const validator = process.argv[3];
+const endTimeoutMs = 60_000;
+
+const view = {
+  section: 'section.thread-view',
+  toggle: 'section.thread-view [role=switch]',
+  save: 'section.thread-view .view-save',
+  lanes: 'section.thread-view [role=listbox]',
+  option: 'section.thread-view [role=option]',
+  twin: 'section.thread-view .view-twin',
+};
+
+// A page with the view in its first state: the page's memory of the switch forgotten.
+async function freshPage(options) {
+  const tab = await program.open(options);
+  await tab.evaluate('localStorage.clear()');
+  await reload(tab);
+  return tab;
+}
+
+// Loads the page again, until both the window and the view show: the window comes second and goes
+// before the view, which moves it (below it, on a narrow screen).
+async function reload(tab) {
+  await tab.loadedAfter(() => tab.evaluate('location.reload()'));
+  await tab.waitFor(`document.querySelector('${view.section}') && document.querySelector('section.window')?.checkVisibility()`,
+    { what: 'the window and the view to show' });
+}
+
+// Scrolls the view into the viewport, where a click or a picture reaches it: on a screen too narrow
+// for both, it lies below the window.
+const bringIntoView = (tab) => tab.evaluate(`document.querySelector('${view.section}').scrollIntoView({ block: 'start' })`);
+
+// Where the view draws (view.js's geometry): the lanes' box in the viewport, the middle of lane k
+// (0 the UI thread), and the x of a share of the time axis.
+const lanesBox = (tab) => tab.evaluate(`(() => {
+  const box = document.querySelector('${view.lanes} canvas').getBoundingClientRect();
+  return { left: box.left, top: box.top, width: box.width };
+})()`);
+const laneMiddle = (box, k) => box.top + 14 + (k === 0 ? 0 : 24 + 18 + (k - 1) * 30 + 6) + 12;
+const alongAxis = (box, share) => box.left + 70 + (box.width - 80) * share;
+
+const shown = (tab) => tab.evaluate(`document.querySelector('${view.lanes}').checkVisibility()`);
+const switchedOn = (tab) => tab.evaluate(`document.querySelector('${view.toggle}').getAttribute('aria-checked')`);
+
+// The twin's table: per worker its name, the rows it took (a count and which) and its terms.
+const readTwin = (tab) => tab.evaluate(`[...document.querySelectorAll('${view.twin} tbody tr')].map((row) => {
+  const [name, taken, which, terms] = [...row.cells].map((cell) => cell.textContent);
+  return { name, taken: Number(taken), rows: which === 'none' ? [] : which.split(', ').map(Number), terms: Number(terms) };
+})`);
+
+// The file that the save button downloads, as text.
+async function saveTrace(tab) {
+  const folder = mkdtempSync(join(tmpdir(), 'calvendra-trace-'));
+  try {
+    await tab.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    await tab.waitFor(`!document.querySelector('${view.save}').disabled`, { timeoutMs: endTimeoutMs, what: 'the save button to be enabled' });
+    await bringIntoView(tab);
+    await tab.click(view.save);
+    const deadline = Date.now() + 10_000;
+    for (;;) {
+      const done = readdirSync(folder).filter((name) => name.endsWith('.json'));
+      if (done.length === 1) return readFileSync(join(folder, done[0]), 'utf8');
+      assert.ok(Date.now() < deadline, `no trace was saved in ${folder}: ${readdirSync(folder).join(', ')}`);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The saved trace, checked by the validator; its threads' names and its events.
+async function checkedTrace(text, folder = mkdtempSync(join(tmpdir(), 'calvendra-check-'))) {
+  const file = join(folder, 'trace.json');
+  try {
+    writeFileSync(file, text);
+    await promisify(execFile)('node', ['--no-experimental-fetch', validator, file])
+      .catch((error) => assert.fail(`the validator found problems:\n${error.stderr}`));
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+  const { traceEvents } = JSON.parse(text);
+  const names = new Map(traceEvents.filter((event) => event.ph === 'M' && event.name === 'thread_name')
+    .map((event) => [event.tid, event.args.name]));
+  return { events: traceEvents, nameOf: (event) => names.get(event.tid) };
+}
+
+// The rows each thread summed in a trace, by the thread's name.
+function rowsSummed({ events, nameOf }) {
+  const rows = new Map();
+  for (const event of events) {
+    const summed = event.ph === 'X' && /^sums row (\d+)/.exec(event.name);
+    if (!summed) continue;
+    if (!rows.has(nameOf(event))) rows.set(nameOf(event), []);
+    rows.get(nameOf(event)).push(Number(summed[1]));
+  }
+  return rows;
+}
+
+test('after a run the text twin agrees with the trace that the save button writes', async () => {
+  const tab = await freshPage();
+  await run(tab);
+  const trace = await checkedTrace(await saveTrace(tab));
+  const twin = await readTwin(tab);
+  assert.deepEqual(twin.map((worker) => worker.name), ['worker 1', 'worker 2', 'worker 3', 'worker 4', 'worker 5']);
+  assert.equal(twin.reduce((sum, worker) => sum + worker.taken, 0), taskCount, 'the rows taken do not add up');
+  const summed = rowsSummed(trace);
+  for (const worker of twin) {
+    assert.equal(worker.rows.length, worker.taken, `${worker.name}: its rows and their count`);
+    assert.deepEqual(worker.rows, summed.get(worker.name) ?? [], `${worker.name}: the twin's rows and the trace's`);
+  }
+  const all = twin.flatMap((worker) => worker.rows).sort((a, b) => a - b);
+  assert.deepEqual(all, Array.from({ length: taskCount }, (_, i) => i + 1), 'each row once');
+  // The terms summed: a row's number is its count of terms, read from the grid.
+  const numbers = await tab.evaluate(`[...document.querySelector('table[role=grid]').rows].slice(1).map((row) => Number(row.cells[1].textContent))`);
+  for (const worker of twin) {
+    assert.equal(worker.terms, worker.rows.reduce((sum, row) => sum + numbers[row - 1], 0), `${worker.name}: its terms`);
+  }
+  assert.match(await tab.evaluate(`document.querySelector('${view.twin} .view-makespan').textContent`),
+    /^20 rows summed\. Makespan \d+\.\d ms; the greedy ideal with this run's own pauses \d+\.\d ms/);
+});
+
+test('a close mid-run shows the teardown: each Terminate, the rows finished, WaitFor, the end', async () => {
+  const tab = await freshPage();
+  await tab.click(btnWork);
+  await tab.waitFor(`/已完成:[3-9]/.test(document.querySelector('${lblProcess}').textContent)`,
+    { timeoutMs: endTimeoutMs, what: 'three results' });
+  await tab.click(closeBox);
+  await tab.waitFor('typeof globalThis.calvendraExitCode === "number"', { timeoutMs: endTimeoutMs, what: 'the program to end' });
+  assert.equal(await shown(tab), true, 'the view went with the window');
+  const trace = await checkedTrace(await saveTrace(tab));
+  assert.match(await tab.evaluate(`document.querySelector('${view.twin} h3').textContent`), /up to the window's end/);
+  const workers = ['worker 1', 'worker 2', 'worker 3', 'worker 4', 'worker 5'];
+  const on = (name, test) => trace.events.filter((event) => trace.nameOf(event) === name && test(event));
+  // The window's teardown asks each worker to stop and waits for it; freeing it does both again.
+  for (const worker of workers) {
+    assert.ok(on('UI', (event) => event.name === `Terminate ${worker}`).length >= 1, `Terminate ${worker}`);
+    const waits = on('UI', (event) => event.name === `WaitFor ${worker}` && event.ph === 'X');
+    const ends = on(worker, (event) => event.name === 'thread ends');
+    assert.ok(waits.length >= 1, `WaitFor ${worker}`);
+    assert.equal(ends.length, 1, `${worker} ends`);
+    assert.ok(ends[0].ts <= waits[0].ts + waits[0].dur, `${worker} ended after its WaitFor returned`);
+  }
+  const rows = [...rowsSummed(trace).values()].flat();
+  assert.equal(new Set(rows).size, rows.length, 'a row summed twice');
+  // The twin counts what the trace holds, up to the window's end.
+  const twin = await readTwin(tab);
+  assert.equal(twin.reduce((sum, worker) => sum + worker.taken, 0), rows.length);
+});
+
+test('the switch hides and shows the view, and the page remembers it', async () => {
+  const tab = await freshPage();
+  assert.equal(await switchedOn(tab), 'true', 'the view is not shown at first');
+  assert.equal(await shown(tab), true);
+  await bringIntoView(tab);
+  await tab.click(view.toggle);
+  assert.equal(await switchedOn(tab), 'false');
+  assert.equal(await shown(tab), false);
+  // Hidden, it records nothing: no trace to save after a run.
+  await run(tab);
+  assert.equal(await tab.evaluate(`document.querySelector('${view.save}').disabled`), true, 'a trace recorded while hidden');
+  for (const expected of ['false', 'true']) {
+    await reload(tab);
+    assert.equal(await switchedOn(tab), expected, 'the switch after a reload');
+    assert.equal(await shown(tab), expected === 'true');
+    if (expected === 'false') {
+      await bringIntoView(tab);
+      await tab.click(view.toggle);
+    }
+  }
+});
+
+test('a stretch picked with the keys or the pointer is told in words; the key goes there and back', async () => {
+  const tab = await freshPage();
+  await run(tab);
+  await tab.waitFor(`!document.querySelector('${view.save}').disabled`, { what: 'the run\'s end in the view' });
+  const inWindow = await tab.evaluate(focusedName);
+  await tab.press('V', { alt: true, shift: true });
+  assert.equal(await tab.evaluate(`document.activeElement === document.querySelector('${view.lanes}')`), true,
+    'Alt+Shift+V does not reach the view');
+  const told = () => tab.evaluate(`(() => {
+    const lanes = document.querySelector('${view.lanes}');
+    const option = document.getElementById(lanes.getAttribute('aria-activedescendant'));
+    return option && option.textContent;
+  })()`);
+  await tab.press('ArrowDown');
+  await tab.press('ArrowRight');
+  assert.match(await told(), /^worker 1: (waiting for the grid lock|holding the grid lock|summing row \d+ \(n = \d+\)|.*), \d+\.\d ms \(from \d+\.\d ms to \d+\.\d ms\)$/);
+  await tab.press('ArrowUp');
+  assert.match(await told(), /^UI: /);
+  // The pointer along worker 1's lane, within the first 60 % of the axis, which the run fills at
+  // least two thirds of: what lies under it is the worker's; mostly it sums a row, but a tick or a
+  // short stretch may lie under any one place.
+  await bringIntoView(tab);
+  const box = await lanesBox(tab);
+  const texts = [];
+  for (let tenth = 1; tenth <= 6; ++tenth) {
+    await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: alongAxis(box, tenth / 10), y: laneMiddle(box, 1) });
+    texts.push(await told());
+  }
+  for (const text of texts) assert.match(text, /^worker 1: /);
+  assert.ok(texts.some((text) => /^worker 1: summing row \d+ \(n = \d+\), \d+\.\d ms/.test(text)), texts.join('\n'));
+  await tab.press('V', { alt: true, shift: true });
+  assert.equal(await tab.evaluate(focusedName), inWindow, 'Alt+Shift+V does not go back to the window');
+});
+
+test('under forced colours the lanes are drawn in the system\'s colours', async () => {
+  const tab = await freshPage({ prepare: screens.forcedColours });
+  await run(tab);
+  await tab.waitFor(`!document.querySelector('${view.save}').disabled`, { what: 'the run\'s end in the view' });
+  const [canvas, highlight] = [await systemColour(tab, 'Canvas'), await systemColour(tab, 'Highlight')];
+  await bringIntoView(tab);
+  const box = await lanesBox(tab);
+  const image = decodePng(await tab.capture());
+  const colours = new Set();
+  for (let k = 1; k <= 5; ++k) {
+    for (let x = alongAxis(box, 0); x < alongAxis(box, 1); x += 3) colours.add(String(image.pixel(Math.round(x), Math.round(laneMiddle(box, k)))));
+  }
+  assert.ok(colours.has(String(highlight)), `no summation in the Highlight colour: ${[...colours].join(' ')}`);
+  assert.ok(colours.has(String(canvas)), 'no background in the Canvas colour');
+});
+
+test('under reduced motion the view asks for new stretches at most once a second', async () => {
+  const tab = await freshPage({
+    prepare: (page) => page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-reduced-motion', value: 'reduce' }] }),
+  });
+  await tab.evaluate(`(() => {
+    globalThis.viewFrames = [];
+    const ask = Module._calvendra_view_frame;
+    Module._calvendra_view_frame = (target) => { viewFrames.push(performance.now()); ask(target); };
+  })()`);
+  await run(tab);
+  await tab.waitFor(`!document.querySelector('${view.save}').disabled`, { what: 'the run\'s end in the view' });
+  const frames = await tab.evaluate('viewFrames');
+  assert.ok(frames.length >= 1, 'the view never asked');
+  // A timer of a second between two asks: never sooner, however loaded the machine.
+  for (let i = 1; i < frames.length; ++i) assert.ok(frames[i] - frames[i - 1] >= 999, `asked again after ${frames[i] - frames[i - 1]} ms`);
+  assert.equal(await tab.evaluate(`document.querySelectorAll('${view.twin} tbody tr').length`), 5, 'no table after the run');
+});

@@ -1,0 +1,255 @@
+#include "run_view.h"
+
+#include <emscripten/em_asm.h>
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "event_loop.h"
+#include "page.h"
+#include "runtime/trace.h"
+#include "runtime/trace_json.h"
+#include "runtime/trace_lanes.h"
+#include "runtime/trace_summary.h"
+
+namespace ui::web {
+namespace {
+
+TRunView::TState* the_view = nullptr;  // UI thread only
+
+double Ms(std::int64_t ns, std::int64_t origin_ns) {
+  return static_cast<double>(ns - origin_ns) / 1e6;
+}
+
+// Six numbers a mark: lane, shape, begin and end in milliseconds from the origin, row, number.
+std::vector<double> Encoded(const std::vector<rt::trace::LaneMark>& marks, std::int64_t origin_ns) {
+  std::vector<double> numbers;
+  numbers.reserve(marks.size() * 6);
+  for (const auto& mark : marks) {
+    numbers.insert(numbers.end(),
+                   {static_cast<double>(mark.lane), static_cast<double>(mark.shape),
+                    Ms(mark.begin_ns, origin_ns), Ms(mark.end_ns, origin_ns),
+                    static_cast<double>(mark.row), static_cast<double>(mark.number)});
+  }
+  return numbers;
+}
+
+// Two numbers a point: its time and the count of calls waiting from then on.
+std::vector<double> Encoded(const std::vector<rt::trace::PendingPoint>& points,
+                            std::int64_t origin_ns) {
+  std::vector<double> numbers;
+  numbers.reserve(points.size() * 2);
+  for (const auto& point : points)
+    numbers.insert(numbers.end(), {Ms(point.ns, origin_ns), static_cast<double>(point.count)});
+  return numbers;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\')
+      quoted += '\\';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+// The run's numbers for the text twin, as JSON, in milliseconds.
+std::string SummaryJson(const rt::trace::RunSummary& summary) {
+  std::string json = "{\"makespan\":" + Number(Ms(summary.makespan_ns, 0)) +
+                     ",\"ideal\":" + Number(Ms(summary.ideal_ns, 0)) + ",\"locks\":[";
+  for (std::size_t i = 0; i < summary.locks.size(); ++i)
+    json += (i ? "," : "") + Quoted(summary.locks[i]);
+  json += "],\"workers\":[";
+  for (std::size_t w = 0; w < summary.workers.size(); ++w) {
+    const auto& worker = summary.workers[w];
+    json += std::string(w ? "," : "") + "{\"name\":" + Quoted(worker.name) + ",\"rows\":[";
+    for (std::size_t i = 0; i < worker.rows.size(); ++i)
+      json += (i ? "," : "") + std::to_string(worker.rows[i]);
+    json += "],\"terms\":" + std::to_string(worker.terms) + ",\"lockWaits\":[";
+    for (std::size_t i = 0; i < worker.lock_wait_ns.size(); ++i)
+      json += (i ? "," : "") + Number(Ms(worker.lock_wait_ns[i], 0));
+    json += "],\"uiWait\":" + Number(Ms(worker.ui_wait_ns, 0)) + "}";
+  }
+  return json + "]}";
+}
+
+}  // namespace
+
+struct TRunView::TState {
+  int target = 0;
+  bool shown = true;
+  bool recording = false;
+  bool ending = false;    // the run has ended at end_ns; the next event finishes it
+  bool teardown = false;  // the window is closing
+  std::int64_t origin_ns = 0;
+  std::int64_t end_ns = 0;
+  rt::trace::TraceLanes lanes;
+
+  void OnEvent(TEventKind kind) {
+    if (kind == TEventKind::kViewFrame) {
+      if (ending)
+        Finish(false);
+      else if (recording)
+        Take(false);
+    } else if (kind == TEventKind::kViewShown) {
+      shown = true;
+    } else if (kind == TEventKind::kViewHidden) {
+      shown = false;
+      if (recording)
+        rt::trace::Stop();
+      recording = ending = false;
+    }
+  }
+
+  // Listens from now on: the view's time axis starts here. The page is told by the caller.
+  void Begin(bool closing) {
+    if (ending)
+      Finish(false);
+    rt::trace::Start();
+    lanes = {};
+    origin_ns = rt::trace::Now();
+    recording = true;
+    teardown = closing;
+  }
+
+  static void TellPageBegins(bool closing) {
+    page::Send([closing] { EM_ASM(calvendraView.begin($0), closing); });
+  }
+
+  void Take(bool last) { page::Send(Taken(last)); }
+
+  // What Take hands on, as a request for the page.
+  page::TRequest Taken(bool last) {
+    lanes.Add(rt::trace::Drain());
+    const std::int64_t now = last ? end_ns : rt::trace::Now();
+    auto closed = Encoded(lanes.TakeClosed(last), origin_ns);
+    auto open = Encoded(lanes.Open(now), origin_ns);
+    auto pending = Encoded(lanes.TakePending(), origin_ns);
+    return [closed = std::move(closed), open = std::move(open), pending = std::move(pending),
+            now = Ms(now, origin_ns)] {
+      EM_ASM(calvendraView.add(HEAPF64.slice($0 >> 3, ($0 >> 3) + $1),
+                               HEAPF64.slice($2 >> 3, ($2 >> 3) + $3),
+                               HEAPF64.slice($4 >> 3, ($4 >> 3) + $5), $6),
+             closed.data(), closed.size(), open.data(), open.size(), pending.data(), pending.size(),
+             now);
+    };
+  }
+
+  // While the window closes, the UI thread waits for the workers and takes no events: the page's
+  // frames then drain the trace themselves, on the browser's main thread, until the view is freed
+  // (PageFrame). The UI thread touches none of the view's state meanwhile.
+  void HandToPage() {
+    std::lock_guard lock(page_mutex);
+    page_drains_for = this;
+  }
+  static void TakeBack() {
+    std::lock_guard lock(page_mutex);
+    page_drains_for = nullptr;
+  }
+
+  // The browser's main thread: a frame of the page asks for what came since the last.
+  static void PageFrame(int target) {
+    {
+      std::lock_guard lock(page_mutex);
+      if (page_drains_for) {
+        page_drains_for->Taken(false)();
+        return;
+      }
+    }
+    PostEvent({TEventKind::kViewFrame, target});
+  }
+
+  static std::mutex page_mutex;
+  static TState* page_drains_for;  // guarded by page_mutex
+
+  // The run, or the teardown, is over at end_ns: the last of it, its numbers and its JSON go to
+  // the page. `gone`: the program is about to end, so this waits until the page has them.
+  void Finish(bool gone) {
+    rt::trace::Stop();
+    Take(true);
+    const auto& threads = lanes.Threads();
+    page::TRequest request =
+        [summary =
+             SummaryJson(rt::trace::SummariseRun(lanes.Stretches(), threads, origin_ns, end_ns)),
+         json = rt::trace::TraceEventJson(threads, lanes.Stretches(), origin_ns),
+         closing = teardown] {
+          EM_ASM(calvendraView.finish(JSON.parse(UTF8ToString($0)), UTF8ToString($1), $2),
+                 summary.c_str(), json.c_str(), closing);
+        };
+    if (gone)
+      page::Ask(request);
+    else
+      page::Send(std::move(request));
+    recording = ending = false;
+  }
+};
+
+std::mutex TRunView::TState::page_mutex;
+TRunView::TState* TRunView::TState::page_drains_for = nullptr;
+
+TRunView::TRunView() : state_(std::make_unique<TState>()) {
+  TState* state = state_.get();
+  state->target = AddTarget([state](TEventKind kind) { state->OnEvent(kind); });
+  page::Send([target = state->target] { EM_ASM(calvendraView.create($0), target); });
+  the_view = state;
+}
+
+TRunView::~TRunView() {
+  the_view = nullptr;
+  RemoveTarget(state_->target);
+  TState::TakeBack();
+  if (!state_->recording)
+    return;
+  state_->end_ns = rt::trace::Now();
+  state_->Finish(true);
+}
+
+void NoteStartCommand() {
+  if (!the_view || !the_view->shown)
+    return;
+  the_view->Begin(false);
+  TRunView::TState::TellPageBegins(false);
+}
+
+void NoteRunEnds() {
+  if (!the_view || !the_view->recording || the_view->teardown || the_view->ending)
+    return;
+  the_view->end_ns = rt::trace::Now();
+  the_view->ending = true;
+  PostEvent({TEventKind::kViewFrame, the_view->target});
+}
+
+// From here on the page's frames drain the trace (HandToPage): the page is told only then, so that
+// its next frame finds the trace handed over.
+void NoteClose() {
+  if (!the_view || !the_view->shown)
+    return;
+  if (!the_view->recording || the_view->ending) {
+    the_view->Begin(true);
+    the_view->HandToPage();
+    TRunView::TState::TellPageBegins(true);
+    return;
+  }
+  the_view->teardown = true;
+  const double at = Ms(rt::trace::Now(), the_view->origin_ns);
+  the_view->HandToPage();
+  page::Send([at] { EM_ASM(calvendraView.closing($0), at); });
+}
+
+}  // namespace ui::web
+
+// The page's frames come in here, on the browser's main thread (view.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_view_frame(int target) {
+  ui::web::TRunView::TState::PageFrame(target);
+}

@@ -1,0 +1,599 @@
+// The page's side of the view of the program's threads (run_view.cpp), beside the window: a lane
+// per thread on one time axis from the start command, drawn on canvases while a run goes on; the
+// stretch under the pointer or picked with the keys, in words; a switch that shows or hides the
+// view, remembered by the page; the last run's numbers as a table; and a button that saves the
+// last run as trace-event JSON. It runs on the browser's main thread only, and never waits for
+// the program: it asks for what came since its last frame, and draws it when it comes.
+//
+// Written in the JavaScript that emscripten's minifier reads: no optional chaining.
+var calvendraView = (() => {
+  const storageKey = "calvendra-thread-view-shown";
+  const focusKey = { name: "Alt+Shift+V", matches: (event) => event.code === "KeyV" && event.altKey && event.shiftKey && !event.ctrlKey && !event.metaKey };
+  const laneNames = ["UI", "worker 1", "worker 2", "worker 3", "worker 4", "worker 5"];
+  // The shapes of run_view.cpp's marks, in the order of rt::trace::LaneMark::Shape: what each
+  // says, its colour, its system colour under forced colours (drawn hollow where two would share
+  // one), and the share of the lane's height that it fills. `band`: drawn over the stretch it lies
+  // in; `instant`: a tick.
+  const shapes = [
+    { says: "pausing", colour: "#8c8c8c", forced: "GrayText", height: 0.3 },
+    { says: "waiting for the grid lock", colour: "#e69f00", forced: "GrayText", height: 0.6 },
+    { says: "holding the grid lock", colour: "#b34700", forced: "CanvasText", height: 0.85 },
+    { says: "summing", colour: "#0072b2", forced: "Highlight", height: 0.85 },
+    { says: "waiting for the progress lock", colour: "#cc79a7", forced: "GrayText", height: 0.6, hollow: true },
+    { says: "holding the progress lock", colour: "#7b2d6b", forced: "CanvasText", height: 0.85, hollow: true },
+    { says: "waiting in Synchronize for the UI thread", colour: "#f0e442", forced: "Canvas", height: 0.3, band: true },
+    { says: "running a Synchronize call", colour: "#009e73", forced: "LinkText", height: 0.85 },
+    { says: "running a queued call", colour: "#56b4e9", forced: "LinkText", height: 0.55, hollow: true },
+    { says: "idle", colour: "#d0d0d0", forced: "GrayText", height: 0.15 },
+    { says: "dispatching an event", colour: "#555555", forced: "CanvasText", height: 0.85 },
+    { says: "waiting in WaitFor", colour: "#c00000", forced: "Highlight", height: 0.6, hollow: true },
+    { says: "queueing a message", colour: "#000000", forced: "CanvasText", height: 0.5, instant: true },
+    { says: "Terminate", colour: "#c00000", forced: "Highlight", height: 1, instant: true },
+    { says: "its thread ends", colour: "#000000", forced: "CanvasText", height: 1, instant: true },
+  ];
+  const shape = { sums: 3, idles: 9, waitsFor: 11 };
+  // The drawing's rows, in CSS pixels: a strip for the labels of the close and the end, the UI
+  // thread's lane, the pending calls' curve under it, then a lane per worker, and the time axis.
+  const geometry = { top: 14, gutter: 70, right: 10, lane: 24, gap: 6, curve: 18, axis: 22 };
+
+  let view = null;  // the elements, once created
+  let target = 0;   // the view's number for the UI thread's events
+  const run = {
+    marks: [],        // every closed mark: { lane, shape, begin, end, row, number }
+    lanes: 0,         // one more than the highest lane of a mark
+    mostPending: 4,   // the most calls that waited at once, or 4
+    open: [],         // the marks still open at `now`
+    pending: [],      // [time, count] points of the pending calls' curve
+    now: 0,           // the last time the program reported, in ms from the start command
+    span: 1000,       // the time axis's length, in ms
+    live: false,      // a run or the teardown goes on
+    waiting: false,   // a frame's request has gone to the program and not been answered
+    closeAt: null,    // when the close box was pressed, during a run
+    teardown: false,  // the axis starts at the close box
+    ended: false,     // the run, or the teardown, is over
+  };
+  let current = null;  // the mark picked with the keys: { lane, index }
+  let hovered = null;  // the mark under the pointer
+  let optionCount = 0;
+  let savedJson = null;
+
+  function make(tag, attributes = {}, text = "") {
+    const element = document.createElement(tag);
+    for (const [name, value] of Object.entries(attributes)) element.setAttribute(name, value);
+    if (text) element.textContent = text;
+    return element;
+  }
+
+  function laneCount() { return Math.max(laneNames.length, run.lanes); }
+  function laneName(lane) { return lane < laneNames.length ? laneNames[lane] : "worker " + lane; }
+  // The top of a lane: the curve lies between the UI thread's lane and the first worker's.
+  function laneTop(lane) {
+    return geometry.top + (lane === 0 ? 0 : geometry.lane + geometry.curve + (lane - 1) * (geometry.lane + geometry.gap) + geometry.gap);
+  }
+  function drawingHeight() { return laneTop(laneCount()) + geometry.axis; }
+
+  // The view is built once the window has shown for a few frames and the page is idle, so as not
+  // to hold the window's first frames back; sooner if the program needs it sooner.
+  function create(viewTarget) {
+    target = viewTarget;
+    let framesShown = 0;
+    const wait = () => {
+      const window = document.querySelector("section.window");
+      if (window && !window.hidden) ++framesShown;
+      if (framesShown < 3) requestAnimationFrame(wait);
+      else requestIdleCallback(build, { timeout: 500 });
+    };
+    requestAnimationFrame(wait);
+  }
+
+  function build() {
+    if (view) return;
+    const section = make("section", { class: "thread-view", "aria-labelledby": "thread-view-heading", lang: "en" });
+    const bar = make("div", { class: "view-bar" });
+    const heading = make("h2", { id: "thread-view-heading" }, "The threads");
+    const toggle = make("button", { type: "button", role: "switch", class: "view-switch", "aria-checked": "true" }, "Show the threads");
+    const save = make("button", { type: "button", class: "view-save", disabled: "" }, "Save the trace");
+    save.title = "The last run as trace-event JSON, which Perfetto UI and chrome://tracing open";
+    bar.append(heading, toggle, save);
+    const body = make("div", { class: "view-body" });
+    const lanes = make("div", {
+      class: "view-lanes", role: "listbox", tabindex: "0", "aria-label": "The threads' stretches",
+      "aria-keyshortcuts": focusKey.name,
+    });
+    const layers = ["stretches", "bands", "overlay"].map((name) => make("canvas", { class: "view-" + name, "aria-hidden": "true" }));
+    const option = make("div", { role: "option", class: "view-details", "aria-selected": "true" });
+    lanes.append(...layers, option);
+    const hint = make("p", { class: "view-hint" },
+      `Point at a stretch, or pick one with the arrow keys (${focusKey.name} comes here from the window and back).`);
+    const legend = make("ul", { class: "view-legend", "aria-label": "What the colours say" });
+    shapes.forEach((s, index) => {
+      if (index === shape.idles + 1) return;  // the toolkit's events: the web loop notes none
+      const item = make("li");
+      const swatch = make("span", { class: "swatch", "data-shape": String(index) });
+      item.append(swatch, document.createTextNode(s.says));
+      legend.append(item);
+    });
+    const curveItem = make("li");
+    curveItem.append(make("span", { class: "swatch curve" }), document.createTextNode("calls waiting for the UI thread"));
+    legend.append(curveItem);
+    const twin = make("div", { class: "view-twin" });
+    body.append(lanes, hint, legend, twin);
+    section.append(bar, body);
+    document.getElementById("desktop").append(section);
+    view = { section, toggle, save, body, lanes, layers, option, legend, twin };
+
+    toggle.addEventListener("click", () => setShown(toggle.getAttribute("aria-checked") !== "true"));
+    save.addEventListener("click", saveTrace);
+    lanes.addEventListener("keydown", onKey);
+    lanes.addEventListener("pointermove", onPointer);
+    lanes.addEventListener("pointerleave", () => { hovered = null; describe(); drawOverlay(); });
+    document.addEventListener("keydown", onFocusKey);
+    new ResizeObserver(() => redraw()).observe(lanes);
+    matchMedia("(forced-colors: active)").addEventListener("change", () => { paintLegend(); redraw(); });
+    paintLegend();
+    showTwin(null);
+    describe();
+    setShown(storage((local) => local.getItem(storageKey)) !== "false");
+  }
+
+  // localStorage, where the browser keeps it; null where it does not.
+  function storage(action) {
+    try {
+      return action(localStorage);
+    } catch (error) {
+      return null;
+    }
+  }
+
+  // Hidden, the view records nothing: a run under way is dropped, a finished one kept.
+  function setShown(shown) {
+    if (!shown && run.live) Object.assign(run, { marks: [], lanes: 0, open: [], pending: [], live: false, waiting: false });
+    view.toggle.setAttribute("aria-checked", String(shown));
+    view.body.hidden = !shown;
+    storage((local) => local.setItem(storageKey, String(shown)));
+    Module["_calvendra_post_view_shown"](target, shown ? 1 : 0);
+    if (shown) redraw();
+  }
+
+  // Alt+Shift+V: from anywhere outside the view to its lanes, and from the view back to the control
+  // of the window that had the focus, which Tab cannot reach from here: the window keeps Tab inside.
+  let focusBefore = null;
+  function onFocusKey(event) {
+    if (!focusKey.matches(event) || !view || view.body.hidden) return;
+    event.preventDefault();
+    if (view.section.contains(document.activeElement)) {
+      if (focusBefore && focusBefore.isConnected) focusBefore.focus();
+      return;
+    }
+    focusBefore = document.activeElement;
+    view.lanes.focus();
+  }
+
+  // A run, or the teardown when `closing`, begins: a new axis from now.
+  function begin(closing) {
+    build();
+    Object.assign(run, {
+      marks: [], lanes: 0, mostPending: 4, open: [], pending: [], now: 0, span: closing ? 200 : 1000, live: true, waiting: false,
+      closeAt: closing ? 0 : null, teardown: !!closing, ended: false,
+    });
+    current = null;
+    hovered = null;
+    view.save.disabled = true;
+    redraw();
+    describe();
+    askForFrame();
+  }
+
+  // The view asks ten times a second, once a second under reduced motion: drawn at the page's
+  // every frame, it would take the workers' share of a busy machine's cores, and their pauses
+  // would last longer.
+  function askForFrame() {
+    if (!run.live || run.waiting || view.body.hidden) return;
+    run.waiting = true;
+    const reduced = matchMedia("(prefers-reduced-motion: reduce)").matches;
+    setTimeout(() => requestAnimationFrame(() => Module["_calvendra_view_frame"](target)), reduced ? 1000 : 100);
+  }
+
+  // What came since the last frame: closed marks, the open ones, the curve's new points, each a
+  // flat array of numbers (six a mark, two a point), and the program's time.
+  function add(closed, open, pending, now) {
+    build();
+    const added = [];
+    for (let i = 0; i + 5 < closed.length; i += 6) {
+      added.push({ lane: closed[i], shape: closed[i + 1], begin: closed[i + 2], end: closed[i + 3], row: closed[i + 4], number: closed[i + 5] });
+    }
+    run.open = [];
+    for (let i = 0; i + 5 < open.length; i += 6) {
+      run.open.push({ lane: open[i], shape: open[i + 1], begin: open[i + 2], end: open[i + 3], row: open[i + 4], number: open[i + 5] });
+    }
+    const firstPoint = run.pending.length;
+    for (let i = 0; i + 1 < pending.length; i += 2) {
+      run.pending.push([pending[i], pending[i + 1]]);
+      run.mostPending = Math.max(run.mostPending, pending[i + 1]);
+    }
+    for (const mark of added) run.lanes = Math.max(run.lanes, mark.lane + 1);
+    run.marks.push(...added);
+    run.now = Math.max(run.now, now);
+    run.waiting = false;
+    if (view.body.hidden) return;
+    const lanesBefore = view.layers[0].height;
+    if (run.now > run.span || laneCount() !== laneCountDrawn || pendingTop() !== pendingTopDrawn || lanesBefore === 0) {
+      run.span = niceSpan(run.now * 1.25);
+      redraw();
+    } else {
+      drawMarks(added);
+      drawCurve(firstPoint);
+      drawOverlay();
+    }
+    askForFrame();
+  }
+
+  // The close box was pressed during a run, `at` ms from its start. The frame asked for before
+  // went to the UI thread, which takes no more events: the next one is answered.
+  function closing(at) {
+    build();
+    run.closeAt = at;
+    run.waiting = false;
+    drawOverlay();
+    askForFrame();
+  }
+
+  // The run, or the teardown, is over: its last marks have come; its numbers and its JSON.
+  function finish(summary, json, closed) {
+    build();
+    const what = !closed ? "The last run" : run.teardown ? "The teardown" : "The last run, up to the window's end";
+    run.live = false;
+    run.ended = true;
+    run.marks.push(...run.open.filter((mark) => mark.shape !== shape.idles));
+    run.open = [];
+    run.span = niceSpan(run.now);
+    savedJson = json;
+    view.save.disabled = false;
+    showTwin(summary, what);
+    redraw();
+    describe();
+  }
+
+  // An axis as long as `ms` or a little longer, whose fifths read well.
+  function niceSpan(ms) {
+    const decade = Math.pow(10, Math.floor(Math.log10(Math.max(ms, 1))));
+    const factor = [1, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10].find((f) => ms <= f * decade);
+    return factor * decade;
+  }
+
+  // The colours as drawn: the page's, or under forced colours the system's, read back as values
+  // the canvas takes.
+  function colours() {
+    const forced = matchMedia("(forced-colors: active)").matches;
+    const probe = make("span", { style: "forced-color-adjust: none; position: absolute" });
+    document.body.append(probe);
+    const resolve = (value) => {
+      probe.style.color = value;
+      return getComputedStyle(probe).color;
+    };
+    const result = {
+      forced,
+      fill: shapes.map((s) => resolve(forced ? s.forced : s.colour)),
+      text: resolve(forced ? "CanvasText" : "#000000"),
+      grid: resolve(forced ? "GrayText" : "#d8d8d8"),
+      background: resolve(forced ? "Canvas" : "#ffffff"),
+      focus: resolve(forced ? "Highlight" : "#000000"),
+      curve: resolve(forced ? "LinkText" : "#c00000"),
+    };
+    probe.remove();
+    return result;
+  }
+  let palette = null;
+
+  function paintLegend() {
+    palette = colours();
+    for (const swatch of view.legend.querySelectorAll(".swatch[data-shape]")) {
+      const s = shapes[Number(swatch.dataset.shape)];
+      const colour = palette.fill[Number(swatch.dataset.shape)];
+      swatch.style.background = palette.forced && s.hollow ? "transparent" : colour;
+      swatch.style.borderColor = colour;
+      swatch.style.height = Math.max(3, Math.round(s.height * 12)) + "px";
+      if (s.instant) swatch.style.width = "2px";
+    }
+  }
+
+  function x(ms, width) { return geometry.gutter + (ms / run.span) * (width - geometry.gutter - geometry.right); }
+
+  let laneCountDrawn = 0;
+  // Sizes the canvases to the lanes' box and draws everything again.
+  function redraw() {
+    if (!view || view.body.hidden) return;
+    palette = colours();
+    const width = Math.max(300, view.lanes.clientWidth);
+    const height = drawingHeight();
+    const ratio = window.devicePixelRatio || 1;
+    for (const canvas of view.layers) {
+      canvas.width = Math.round(width * ratio);
+      canvas.height = Math.round(height * ratio);
+      canvas.style.width = width + "px";
+      canvas.style.height = height + "px";
+      canvas.getContext("2d").setTransform(ratio, 0, 0, ratio, 0, 0);
+    }
+    laneCountDrawn = laneCount();
+    pendingTopDrawn = pendingTop();
+    drawAxis(width, height);
+    drawMarks(run.marks);
+    drawCurve(0);
+    drawOverlay();
+  }
+
+  function context(layer) { return view.layers[layer].getContext("2d"); }
+  function cssWidth() { return parseFloat(view.layers[0].style.width) || 300; }
+
+  function drawAxis(width, height) {
+    const ctx = context(0);
+    ctx.fillStyle = palette.background;
+    ctx.fillRect(0, 0, width, height);
+    ctx.font = "11px system-ui, sans-serif";
+    ctx.textBaseline = "middle";
+    ctx.fillStyle = palette.text;
+    for (let lane = 0; lane < laneCount(); ++lane) ctx.fillText(laneName(lane), 4, laneTop(lane) + geometry.lane / 2);
+    ctx.fillText("waiting", 4, geometry.top + geometry.lane + geometry.curve / 2);
+    const step = run.span / 5;
+    const axisY = laneTop(laneCount());
+    ctx.strokeStyle = palette.grid;
+    ctx.lineWidth = 1;
+    ctx.textAlign = "center";
+    for (let tick = 0; tick <= 5; ++tick) {
+      const at = Math.round(x(tick * step, width)) + 0.5;
+      ctx.beginPath();
+      ctx.moveTo(at, 0);
+      ctx.lineTo(at, axisY + 4);
+      ctx.stroke();
+      ctx.fillStyle = palette.text;
+      const label = run.span >= 2000 ? (tick * step / 1000) + " s" : (tick * step) + " ms";
+      ctx.fillText(label, Math.min(at, width - 18), axisY + 13);
+    }
+    ctx.textAlign = "start";
+    context(1).clearRect(0, 0, width, height);
+  }
+
+  // A stretch fills its share of the lane's height, centred; a band lies over the stretch it is in;
+  // an instant is a tick.
+  function drawMark(ctx, mark, width) {
+    const s = shapes[mark.shape];
+    if (!s) return;
+    const top = laneTop(mark.lane);
+    const h = geometry.lane * s.height;
+    const y = top + (geometry.lane - h) / 2;
+    const colour = palette.fill[mark.shape];
+    const left = x(mark.begin, width);
+    if (s.instant) {
+      ctx.fillStyle = colour;
+      ctx.fillRect(left - 0.5, y, mark.shape === 12 ? 1 : 2, h);
+      return;
+    }
+    const w = Math.max(1, x(mark.end, width) - left);
+    if (palette.forced && s.hollow) {
+      ctx.strokeStyle = colour;
+      ctx.lineWidth = 1;
+      ctx.strokeRect(left + 0.5, y + 0.5, Math.max(0, w - 1), h - 1);
+    } else {
+      ctx.fillStyle = colour;
+      ctx.fillRect(left, y, w, h);
+    }
+  }
+
+  function drawMarks(marks) {
+    const width = cssWidth();
+    const stretches = context(0);
+    const bands = context(1);
+    for (const mark of marks) {
+      const s = shapes[mark.shape];
+      drawMark(s && (s.band || s.instant) ? bands : stretches, mark, width);
+    }
+  }
+
+  // The curve's top: 4 calls, or the most that waited so far.
+  function pendingTop() { return run.mostPending; }
+  let pendingTopDrawn = 4;
+
+  // The count of calls waiting for the UI thread, as steps, from point `from` on.
+  function drawCurve(from) {
+    if (run.pending.length === 0) return;
+    const width = cssWidth();
+    const ctx = context(1);
+    const top = geometry.top + geometry.lane + 2;
+    const scale = (geometry.curve - 4) / pendingTopDrawn;
+    const y = (count) => top + geometry.curve - 4 - count * scale;
+    ctx.strokeStyle = palette.curve;
+    ctx.lineWidth = 1.5;
+    ctx.beginPath();
+    const start = Math.max(0, from - 1);
+    ctx.moveTo(x(run.pending[start][0], width), y(run.pending[start][1]));
+    for (let i = start + 1; i < run.pending.length; ++i) {
+      ctx.lineTo(x(run.pending[i][0], width), y(run.pending[i - 1][1]));
+      ctx.lineTo(x(run.pending[i][0], width), y(run.pending[i][1]));
+    }
+    ctx.stroke();
+  }
+
+  // What changes every frame: the open marks, the line of now, the close, the picked mark.
+  function drawOverlay() {
+    if (!view || view.body.hidden) return;
+    const width = cssWidth();
+    const height = drawingHeight();
+    const ctx = context(2);
+    ctx.clearRect(0, 0, width, height);
+    for (const mark of run.open) drawMark(ctx, mark, width);
+    const line = (ms, label) => {
+      const at = Math.round(x(ms, width)) + 0.5;
+      ctx.strokeStyle = palette.text;
+      ctx.setLineDash([3, 3]);
+      ctx.beginPath();
+      ctx.moveTo(at, 2);
+      ctx.lineTo(at, laneTop(laneCount()));
+      ctx.stroke();
+      ctx.setLineDash([]);
+      ctx.fillStyle = palette.text;
+      ctx.font = "11px system-ui, sans-serif";
+      ctx.textBaseline = "middle";
+      ctx.textAlign = at > width - 80 ? "end" : "start";
+      ctx.fillText(label, at + (at > width - 80 ? -3 : 3), geometry.top / 2);
+      ctx.textAlign = "start";
+    };
+    if (run.closeAt !== null) line(run.closeAt, "close box");
+    if (run.ended && run.teardown) line(run.now, "window gone");
+    const picked = pickedMark();
+    if (picked) {
+      const top = laneTop(picked.lane);
+      const left = x(picked.begin, width);
+      ctx.strokeStyle = palette.focus;
+      ctx.lineWidth = 2;
+      ctx.strokeRect(left - 2, top - 1, Math.max(2, x(picked.end, width) - left) + 4, geometry.lane + 2);
+    }
+  }
+
+  // The marks of a lane that the keys step through, in the order of their times: all but idling.
+  function laneMarks(lane) {
+    return run.marks.filter((mark) => mark.lane === lane && mark.shape !== shape.idles)
+      .sort((a, b) => a.begin - b.begin || a.end - b.end);
+  }
+
+  function pickedMark() {
+    if (hovered) return hovered;
+    if (!current) return null;
+    return laneMarks(current.lane)[current.index] || null;
+  }
+
+  function onKey(event) {
+    const lanes = laneCount();
+    const from = current || { lane: 0, index: -1 };
+    const marks = laneMarks(from.lane);
+    const at = marks[from.index];
+    const nearest = (lane) => {
+      const others = laneMarks(lane);
+      if (!at) return 0;
+      let best = 0;
+      others.forEach((mark, index) => {
+        if (Math.abs(mark.begin - at.begin) < Math.abs(others[best].begin - at.begin)) best = index;
+      });
+      return best;
+    };
+    const moves = {
+      ArrowRight: () => ({ lane: from.lane, index: Math.min(marks.length - 1, from.index + 1) }),
+      ArrowLeft: () => ({ lane: from.lane, index: Math.max(0, from.index - 1) }),
+      Home: () => ({ lane: from.lane, index: 0 }),
+      End: () => ({ lane: from.lane, index: marks.length - 1 }),
+      ArrowUp: () => ({ lane: Math.max(0, from.lane - 1), index: nearest(Math.max(0, from.lane - 1)) }),
+      ArrowDown: () => ({ lane: Math.min(lanes - 1, from.lane + 1), index: nearest(Math.min(lanes - 1, from.lane + 1)) }),
+    };
+    const move = moves[event.key];
+    if (!move || event.altKey || event.ctrlKey || event.metaKey) return;
+    event.preventDefault();
+    current = move();
+    hovered = null;
+    describe();
+    drawOverlay();
+  }
+
+  function onPointer(event) {
+    const canvas = view.layers[0];
+    const box = canvas.getBoundingClientRect();
+    const px = event.clientX - box.left;
+    const py = event.clientY - box.top;
+    const lane = [...Array(laneCount()).keys()].find((l) => py >= laneTop(l) && py < laneTop(l) + geometry.lane);
+    let found = null;
+    if (lane !== undefined) {
+      const width = cssWidth();
+      const ms = ((px - geometry.gutter) / (width - geometry.gutter - geometry.right)) * run.span;
+      const slack = (3 / width) * run.span;  // a tick is hard to hit exactly
+      for (const mark of run.marks.concat(run.open)) {
+        if (mark.lane !== lane || mark.begin - slack > ms || mark.end + slack < ms) continue;
+        // The shortest under the pointer: a band or a tick over the stretch it lies in.
+        if (!found || mark.end - mark.begin < found.end - found.begin) found = mark;
+      }
+    }
+    if (found === hovered) return;
+    hovered = found;
+    describe();
+    drawOverlay();
+  }
+
+  const ms = (value) => value.toFixed(1) + " ms";
+
+  function says(mark) {
+    const s = shapes[mark.shape];
+    if (mark.shape === shape.sums) return mark.row ? `summing row ${mark.row} (n = ${mark.number})` : "summing";
+    if (mark.shape === shape.waitsFor) return `${s.says} for ${laneName(mark.number)}`;
+    return s.says;
+  }
+
+  // The picked mark in words, as the listbox's one option: a new option each time, so that a
+  // screen reader reads each as the user moves.
+  function describe() {
+    if (!view) return;
+    const mark = pickedMark();
+    let text;
+    if (mark) {
+      const s = shapes[mark.shape];
+      text = s.instant
+        ? `${laneName(mark.lane)}: ${says(mark)} at ${ms(mark.begin)}`
+        : `${laneName(mark.lane)}: ${says(mark)}, ${ms(mark.end - mark.begin)} (from ${ms(mark.begin)} to ${ms(mark.end)})`;
+    } else if (run.marks.length === 0) {
+      text = run.live ? "The run has begun." : "No run yet: the view draws the next one.";
+    } else {
+      text = "Pick a stretch: arrow keys move along a lane and between lanes.";
+    }
+    const option = view.option;
+    option.id = `thread-view-stretch-${++optionCount}`;
+    option.textContent = text;
+    if (mark && current && !hovered) {
+      option.setAttribute("aria-setsize", String(laneMarks(current.lane).length));
+      option.setAttribute("aria-posinset", String(current.index + 1));
+    } else {
+      option.removeAttribute("aria-setsize");
+      option.removeAttribute("aria-posinset");
+    }
+    view.lanes.setAttribute("aria-activedescendant", option.id);
+  }
+
+  // The text twin of the last run: a row per worker, and the makespan beside the greedy ideal.
+  function showTwin(summary, what = "The last run") {
+    const twin = view.twin;
+    twin.replaceChildren();
+    const heading = make("h3", { id: "thread-view-numbers" }, what + " in numbers");
+    twin.append(heading);
+    if (!summary) {
+      twin.append(make("p", {}, "No run yet."));
+      return;
+    }
+    const table = make("table", { class: "view-numbers", "aria-labelledby": "thread-view-numbers" });
+    const head = make("tr");
+    const columns = ["Worker", "Rows taken", "Which rows", "Terms summed",
+      ...summary.locks.map((lock) => `Waiting for the ${lock} (ms)`), "Waiting for the UI thread (ms)"];
+    for (const column of columns) head.append(make("th", { scope: "col" }, column));
+    table.append(make("thead"), make("tbody"));
+    table.tHead.append(head);
+    for (const worker of summary.workers) {
+      const row = make("tr");
+      row.append(make("th", { scope: "row" }, worker.name));
+      const cells = [worker.rows.length, worker.rows.join(", ") || "none", worker.terms,
+        ...worker.lockWaits.map((value) => value.toFixed(1)), worker.uiWait.toFixed(1)];
+      for (const cell of cells) row.append(make("td", {}, String(cell)));
+      table.tBodies[0].append(row);
+    }
+    twin.append(table);
+    const total = summary.workers.reduce((sum, worker) => sum + worker.rows.length, 0);
+    const lines = [`${total} rows summed. Makespan ${ms(summary.makespan)}` +
+      (summary.ideal > 0 ? `; the greedy ideal with this run's own pauses ${ms(summary.ideal)} (ratio ${(summary.makespan / summary.ideal).toFixed(3)}).` : ".")];
+    for (const line of lines) twin.append(make("p", { class: "view-makespan" }, line));
+  }
+
+  function saveTrace() {
+    if (!savedJson) return;
+    const link = make("a", { download: "calvendra-trace.json" });
+    link.href = URL.createObjectURL(new Blob([savedJson], { type: "application/json" }));
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  return { create, begin, add, closing, finish };
+})();
