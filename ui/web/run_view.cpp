@@ -97,6 +97,10 @@ struct TRunView::TState {
   rt::trace::TraceLanes lanes;
 
   void OnEvent(TEventKind kind) {
+    // Once the window closes, the page's frames own this state (HandToPage): an event still queued
+    // then, which an error box during the teardown would dispatch, must not touch it as well.
+    if (teardown)
+      return;
     if (kind == TEventKind::kViewFrame) {
       if (ending)
         Finish(false);
