@@ -10,6 +10,7 @@ int main() {
     box.id = "bare-window";
     box.style.cssText = "width: 680px; height: 613px; border: 1px solid #808080";
     document.getElementById("desktop").append(box);
+    calvendraStarted();
   });
   return 0;
 }

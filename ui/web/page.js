@@ -2,10 +2,8 @@
 // asks (page.cpp), and posts what the user does to the UI thread's event queue. It runs on the
 // browser's main thread only, and never waits for the program.
 //
-// Written in the JavaScript that emscripten's minifier reads: no optional chaining.
-//
-// Included in the program's script (--pre-js), which every thread of the program loads as well;
-// there it only defines calvendraPage, which only the main thread calls.
+// Loaded by the page (shell.html) on the browser's main thread alone, beside the program's script,
+// which its threads load too and need none of this.
 var calvendraPage = (() => {
   const elements = new Map();  // the UI thread's number of an element -> the element
 
@@ -352,6 +350,7 @@ var calvendraPage = (() => {
     frame.hidden = !visible;
     if (!visible || frame.shownBefore) return;
     frame.shownBefore = true;
+    calvendraStarted();
     // Focused as the frame that first shows the window begins, not here: focusing needs the page
     // laid out, and a layout here, between the UI thread's requests that go on changing the page,
     // would hold that frame back and be done again in it.
@@ -364,6 +363,7 @@ var calvendraPage = (() => {
   // The rest of the page takes no input while a box shows (showModal). Esc answers it, as OK does.
   // Readers announce it as an alert with its message.
   function showBox(id, title, text) {
+    calvendraStarted();
     const box = make("dialog", "box", { role: "alertdialog", "aria-label": title, "aria-describedby": `box${id}-message` });
     const titleBar = make("div", "title-bar");
     const caption = make("span", "caption");

@@ -5,7 +5,7 @@
 // last run as trace-event JSON. It runs on the browser's main thread only, and never waits for
 // the program: it asks for what came since its last frame, and draws it when it comes.
 //
-// Written in the JavaScript that emscripten's minifier reads: no optional chaining.
+// Loaded by the page on the browser's main thread alone, as page.js is.
 var calvendraView = (() => {
   const storageKey = "calvendra-thread-view-shown";
   const focusKey = { name: "Alt+Shift+V", matches: (event) => event.code === "KeyV" && event.altKey && event.shiftKey && !event.ctrlKey && !event.metaKey };
