@@ -9,6 +9,11 @@
 // - The pool's workers load the program one after another, and a thread can start only on one
 //   that has: a thread gets a worker that has loaded, or else the one that began first.
 //   emscripten's own choice, the worker made last, would keep main() waiting for the whole pool.
+// - In a page, the first worker loads at once, for main(); the others once the page has drawn
+//   what main() shows first (after the event "calvendra-started" of shell.html), or after a
+//   second if it shows nothing. Each loads the program's script and WebAssembly, which takes the processor
+//   for tens of milliseconds: loaded beside main(), they would hold back the window's first
+//   frame. A thread made before then starts once its worker has loaded, as emscripten has it.
 Module["preRun"] = [].concat(Module["preRun"] || [], () => {
   if (ENVIRONMENT_IS_PTHREAD) return;
   PThread.getNewWorker = () => {
@@ -20,4 +25,23 @@ Module["preRun"] = [].concat(Module["preRun"] || [], () => {
     const loaded = workers.findIndex((worker) => worker.loaded);
     return workers.splice(Math.max(loaded, 0), 1)[0];
   };
+});
+
+Module["preInit"] = [].concat(Module["preInit"] || [], () => {
+  if (ENVIRONMENT_IS_PTHREAD || ENVIRONMENT_IS_NODE) return;
+  const loadNow = PThread.loadWasmModuleToWorker;
+  const waiting = [];
+  PThread.loadWasmModuleToWorker = (...load) => {
+    waiting.push(load);
+    if (waiting.length === 1) loadNow(...load);
+  };
+  const loadTheRest = () => {
+    if (PThread.loadWasmModuleToWorker === loadNow) return;
+    PThread.loadWasmModuleToWorker = loadNow;
+    for (const load of waiting.slice(1)) loadNow(...load);
+  };
+  // After the frame that shows it: a task queued as that frame begins runs once it is made.
+  addEventListener("calvendra-started", () => requestAnimationFrame(() => setTimeout(loadTheRest)),
+                   { once: true });
+  setTimeout(loadTheRest, 1000);
 });
