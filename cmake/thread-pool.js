@@ -10,8 +10,8 @@
 //   that has: a thread gets a worker that has loaded, or else the one that began first.
 //   emscripten's own choice, the worker made last, would keep main() waiting for the whole pool.
 // - In a page, the first worker loads at once, for main(); the others once the page has drawn
-//   what main() shows first (after the event "calvendra-started" of shell.html), or after a
-//   second if it shows nothing. Each loads the program's script and WebAssembly, which takes the processor
+//   what main() shows first (after the event "calvendra-started", which ui/web/page.js sends),
+//   or after a second if it shows nothing. Each loads the program's script and WebAssembly, which takes the processor
 //   for tens of milliseconds: loaded beside main(), they would hold back the window's first
 //   frame. A thread made before then starts once its worker has loaded, as emscripten has it.
 Module["preRun"] = [].concat(Module["preRun"] || [], () => {

@@ -10,7 +10,8 @@ int main() {
     box.id = "bare-window";
     box.style.cssText = "width: 680px; height: 613px; border: 1px solid #808080";
     document.getElementById("desktop").append(box);
-    calvendraStarted();
+    // As the program's page does once its window shows: the rest of the pool loads after it.
+    dispatchEvent(new Event("calvendra-started"));
   });
   return 0;
 }

@@ -32,6 +32,12 @@ var calvendraPage = (() => {
     elements.set(id, element);
   }
 
+  // The page shows what the program shows first, its window or a box: the rest of its pool of
+  // threads may load now (cmake/thread-pool.js).
+  function started() {
+    dispatchEvent(new Event("calvendra-started"));
+  }
+
   // The key that closes the window, as Alt+F4 closes a desktop one. Alt+F4 itself belongs to the
   // browser, which never hands it to the page; with Shift, no browser takes it.
   const closeKey = {
@@ -350,7 +356,7 @@ var calvendraPage = (() => {
     frame.hidden = !visible;
     if (!visible || frame.shownBefore) return;
     frame.shownBefore = true;
-    calvendraStarted();
+    started();
     // Focused as the frame that first shows the window begins, not here: focusing needs the page
     // laid out, and a layout here, between the UI thread's requests that go on changing the page,
     // would hold that frame back and be done again in it.
@@ -363,7 +369,7 @@ var calvendraPage = (() => {
   // The rest of the page takes no input while a box shows (showModal). Esc answers it, as OK does.
   // Readers announce it as an alert with its message.
   function showBox(id, title, text) {
-    calvendraStarted();
+    started();
     const box = make("dialog", "box", { role: "alertdialog", "aria-label": title, "aria-describedby": `box${id}-message` });
     const titleBar = make("div", "title-bar");
     const caption = make("span", "caption");
