@@ -73,17 +73,17 @@ var calvendraView = (() => {
   function drawingHeight() { return laneTop(laneCount()) + geometry.axis; }
 
   // The view is built once the window has shown for a few frames and the page is idle, so as not
-  // to hold the window's first frames back; sooner if the program needs it sooner.
+  // to hold the window's first frames back. Until the window shows (the event that page.js sends),
+  // the view asks for no frames, which would only come between the requests that build it. It is
+  // built sooner if the program needs it sooner.
   function create(viewTarget) {
     target = viewTarget;
     let framesShown = 0;
     const wait = () => {
-      const window = document.querySelector("section.window");
-      if (window && !window.hidden) ++framesShown;
-      if (framesShown < 3) requestAnimationFrame(wait);
+      if (++framesShown < 3) requestAnimationFrame(wait);
       else requestIdleCallback(build, { timeout: 500 });
     };
-    requestAnimationFrame(wait);
+    addEventListener("calvendra-started", () => requestAnimationFrame(wait), { once: true });
   }
 
   function build() {
