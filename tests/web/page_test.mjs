@@ -8,7 +8,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  btnWork, closeBox, done, focusedName, memMsg, runTimeoutMs, sgNums, useProgram, waitForLabel, window,
+  btnWork, closeBox, done, focusedName, memMsg, runTimeoutMs, sgNums, useProgram, waitForLabel,
+  waitForWindow,
 } from './program.mjs';
 
 const program = useProgram(process.argv[2]);
@@ -132,6 +133,6 @@ test('the keyboard alone closes the window, from any of its controls, and starts
   assert.equal(await tab.evaluate('globalThis.calvendraExitCode'), 0);
   assert.equal(await tab.evaluate('document.activeElement.id'), 'start-again', 'the focus after the end');
   await tab.loadedAfter(() => tab.press('Enter'), { what: 'the page to load again after Enter' });
-  await tab.waitFor(`document.querySelector('${window}')?.checkVisibility()`, { what: 'the window to show again' });
+  await waitForWindow(tab, 'the window to show again');
   assert.equal(await tab.evaluate(focusedName), 'memMsg', 'the first focus after the start');
 });

@@ -117,12 +117,18 @@ export function useProgram(page) {
     await tab.open(url);
     assert.equal(await tab.evaluate('globalThis.crossOriginIsolated'), true,
       'the page is not cross-origin isolated: its threads could not start');
-    await tab.waitFor(`document.querySelector('${window}')?.checkVisibility()`,
-      { what: 'the window to show' });
+    await waitForWindow(tab, 'the window to show');
     return tab;
   }
 
   return { open };
+}
+
+// The window shows, and takes its focus as the frame that shows it begins: a frame's callbacks
+// run in the order asked for, so the one asked for here runs after the window's.
+export async function waitForWindow(tab, what) {
+  await tab.waitFor(`document.querySelector('${window}')?.checkVisibility()`, { what });
+  await tab.evaluate('new Promise((resolve) => requestAnimationFrame(resolve))');
 }
 
 export async function waitForLabel(tab, text, timeoutMs = runTimeoutMs) {
