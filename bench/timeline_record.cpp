@@ -11,9 +11,9 @@
 #include <string>
 
 #include "frm_main_probe.h"
-#include "run_trace.h"
 #include "runtime/greedy_ideal.h"
 #include "runtime/trace_json.h"
+#include "runtime/trace_pauses.h"
 #include "timeline_steps.h"
 #include "uFrmMain.h"
 #include "ui/toolkit.h"
@@ -127,7 +127,7 @@ int main(int argc, char* argv[]) {
   for (int row = 1; row <= TaskCount; ++row)
     numbers.push_back(rt::StrToInt(window.sgNums->Cells(1, row)));
   rt::trace::Start();
-  const std::int64_t pressed = TraceNs(BenchClock::now());
+  const std::int64_t pressed = rt::trace::Now();
   const bool ended = RunOnce(window);
   rt::trace::Stop();
   if (!ended) {

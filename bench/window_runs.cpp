@@ -24,6 +24,8 @@ std::optional<TimedRun> RunOnce(TFrmMain& window, const RunLoop& loop) {
     loop.before_run();
   rt::trace::Start();
   const auto pressed = BenchClock::now();
+  // The trace's clock is the page's in the browser, not BenchClock.
+  const std::int64_t pressed_on_trace = rt::trace::Now();
   window.btnWork->Click();
   const auto enabled = loop.until_enabled(window, kRunTimeout);
   if (!enabled) {
@@ -39,7 +41,7 @@ std::optional<TimedRun> RunOnce(TFrmMain& window, const RunLoop& loop) {
   rt::trace::TraceStretches run;
   run.Add(batch.steps);
   TimedRun result{Milliseconds(*enabled - pressed),
-                  rt::trace::PausesOf(run, batch.threads, TraceNs(pressed))};
+                  rt::trace::PausesOf(run, batch.threads, pressed_on_trace)};
   if (result.pauses.first_asks.size() != WorkerCount) {
     std::fprintf(stderr, "window_bench: not every worker took part in the run\n");
     return std::nullopt;
