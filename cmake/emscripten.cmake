@@ -32,9 +32,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-pthread -fexceptions -sPROXY_TO_PTHREAD -sEXIT
 # The threads and the memory of one program: a pool of `pool` threads, main()'s own included, and
 # `memory` bytes of memory (a multiple of 64 KiB). Every thread's stack comes out of that memory;
 # the memory is fixed, not growing: with threads, a memory that grows makes every access from
-# JavaScript check whether it moved, and a program that runs out of it fails at once. The pool's
-# Web Workers load the program beside main() (PTHREAD_POOL_DELAY_LOAD) rather than before it: a
-# thread created early starts once its worker has loaded, the browser's main thread being free.
+# JavaScript check whether it moved, and a program that runs out of it fails at once. main() does
+# not wait for the pool's Web Workers (PTHREAD_POOL_DELAY_LOAD), which thread-pool.js loads after
+# the page's first window: a thread created early starts once its worker has loaded, the
+# browser's main thread being free.
 function(calvendra_web_threads target pool memory)
   set(thread_pool ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/thread-pool.js)
   target_link_options(${target} PRIVATE -sPTHREAD_POOL_SIZE=${pool} -sPTHREAD_POOL_SIZE_STRICT=2
