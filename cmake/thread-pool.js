@@ -11,9 +11,10 @@
 //   emscripten's own choice, the worker made last, would keep main() waiting for the whole pool.
 // - In a page, the first worker loads at once, for main(); the others once the page has drawn
 //   what main() shows first (after the event "calvendra-started", which ui/web/page.js sends),
-//   or after a second if it shows nothing. Each loads the program's script and WebAssembly, which takes the processor
-//   for tens of milliseconds: loaded beside main(), they would hold back the window's first
-//   frame. A thread made before then starts once its worker has loaded, as emscripten has it.
+//   or after a second if it shows nothing. Each loads the program's script and WebAssembly, which
+//   takes the processor for tens of milliseconds: loaded beside main(), they would hold back the
+//   window's first frame. A thread made before then starts once its worker has loaded, as
+//   emscripten has it.
 Module["preRun"] = [].concat(Module["preRun"] || [], () => {
   if (ENVIRONMENT_IS_PTHREAD) return;
   PThread.getNewWorker = () => {
