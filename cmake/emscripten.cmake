@@ -12,7 +12,11 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_JS_EXECUTABLE} --no-experimental-fetch)
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 # Threads, and C++ exceptions, which emscripten leaves off by default; both go on the compile and
-# the link step, and every library linked in must be built with them.
+# the link step, and every library linked in must be built with them. The exceptions are
+# emscripten's, in JavaScript, not WebAssembly's own (-fwasm-exceptions), though these send a call
+# that an exception may pass out to JavaScript and back: Debian's clang 14 keeps a landing pad's
+# state in a plain global, where the libunwind of emscripten 3.1.6 keeps it per thread, so that
+# with threads no catch by type would ever match.
 set(CMAKE_C_FLAGS_INIT "-pthread -fexceptions")
 set(CMAKE_CXX_FLAGS_INIT "-pthread -fexceptions")
 

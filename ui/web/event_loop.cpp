@@ -35,21 +35,23 @@ class TEventQueue {
       // Nothing but this push and the UI thread's pop ever holds this one, so the spin is short.
       std::lock_guard lock(mutex_);
       events_.push_back(event);
+      any_.store(true, std::memory_order_relaxed);
     }
     posted_.notify_one();
   }
 
   // Waits up to `wait` (zero: for good) for the next event.
   std::optional<TEvent> Take(std::chrono::milliseconds wait) {
+    Linger();
     std::unique_lock lock(mutex_);
     const auto arrived = [this] { return !events_.empty(); };
-    Linger(lock, arrived);
     if (wait == std::chrono::milliseconds::zero())
       posted_.wait(lock, arrived);
     else if (!posted_.wait_for(lock, wait, arrived))
       return std::nullopt;
     const TEvent event = events_.front();
     events_.pop_front();
+    any_.store(!events_.empty(), std::memory_order_relaxed);
     return event;
   }
 
@@ -62,21 +64,21 @@ class TEventQueue {
   // Before the UI thread sleeps it keeps looking for an event for another 50 microseconds. A
   // worker that sends a stream of calls then mostly finds it awake: its wake-up is a push onto
   // this queue, not a sleeping thread to rouse, which costs the sender many times more, and the
-  // UI thread takes the calls in runs instead of sleeping and waking once per call or two.
-  template <class Arrived>
-  void Linger(std::unique_lock<std::mutex>& lock, const Arrived& arrived) {
+  // UI thread takes the calls in runs instead of sleeping and waking once per call or two. It
+  // looks at any_, not under the lock: a look that took the lock would hold it most of the time,
+  // and the posters, the browser's main thread among them, would wait for it.
+  void Linger() const {
     constexpr auto kLinger = std::chrono::microseconds(50);
     const auto until = std::chrono::steady_clock::now() + kLinger;
-    while (!arrived() && std::chrono::steady_clock::now() < until) {
-      lock.unlock();
+    while (!any_.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < until)
       std::this_thread::yield();
-      lock.lock();
-    }
   }
 
   std::mutex mutex_;
   std::condition_variable posted_;
   std::deque<TEvent> events_;  // guarded by mutex_
+  // Whether events_ holds any, written with it; a hint for Linger, which the lock then confirms.
+  std::atomic<bool> any_{false};
 };
 
 // UI thread only.
