@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "run_trace.h"
+#include "runtime/trace_pauses.h"
 #include "uFrmMain.h"
+
+// The clock of the runs' makespans.
+using BenchClock = std::chrono::steady_clock;
 
 // Whole runs of the main window, each from the button press to the re-enabled button, and their
 // makespans against the greedy ideal of the same twenty numbers: once with exact pauses, once
