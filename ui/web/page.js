@@ -74,7 +74,9 @@ var calvendraPage = (() => {
   // a desktop window's caption names it.
   function makeTitleBar(id, caption) {
     const titleBar = make("div", "title-bar");
-    const icon = make("img", "icon", { src: "icon.svg", alt: "" });
+    const icon = document.getElementById("window-icon").content.firstElementChild.cloneNode(true);
+    icon.classList.add("icon");
+    icon.setAttribute("aria-hidden", "true");
     const title = make("h1", "caption");
     title.textContent = caption;
     document.title = caption;
