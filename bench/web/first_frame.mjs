@@ -21,17 +21,23 @@ const goal = 1.10;
 const windowSelector = 'section.window, #bare-window';
 
 // Runs in every page before its own scripts: resolves with the time at which the frame after the
-// first one that shows a visible window starts.
+// first one that shows the window starts. The window shows in the first frame that lays it out
+// with a size, which a ResizeObserver learns as that frame is made, after its layout: asking at
+// each change of the page whether the window is visible would make the page compute its style
+// there and then, a cost that falls on the page that changes itself the more often.
 const firstFrameProbe = `
   globalThis.calvendraFirstFrame = new Promise((resolve) => {
-    const shown = () => document.querySelector(${JSON.stringify(windowSelector)})
-      ?.checkVisibility({ checkVisibilityCSS: true });
-    new MutationObserver((_, observer) => {
-      if (!shown()) return;
+    const sized = new ResizeObserver(([entry], observer) => {
+      if (entry.contentRect.width === 0) return;  // still hidden: no box
       observer.disconnect();
-      // The callbacks run as frames start: the first as the one that shows the window does.
-      requestAnimationFrame(() => requestAnimationFrame(resolve));
-    }).observe(document, { subtree: true, childList: true, attributes: true });
+      requestAnimationFrame(resolve);  // runs as the next frame starts
+    });
+    new MutationObserver((_, observer) => {
+      const element = document.querySelector(${JSON.stringify(windowSelector)});
+      if (!element) return;
+      observer.disconnect();
+      sized.observe(element);
+    }).observe(document, { subtree: true, childList: true });
   });`;
 
 function median(values) {
