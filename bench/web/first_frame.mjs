@@ -14,7 +14,7 @@
 import { Browser } from '../../tests/web/cdp.mjs';
 import { pageAddress } from '../../tests/web/serve.mjs';
 
-const loads = 15;  // of each page, taking turns
+const loads = 25;  // of each page, taking turns: fewer leave the median to the machine's noise
 const settleMs = 500;  // on a blank page before each load
 const goal = 1.10;
 // The program's window and the bare page's box.
