@@ -14,7 +14,9 @@
 import { Browser } from '../../tests/web/cdp.mjs';
 import { pageAddress } from '../../tests/web/serve.mjs';
 
-const loads = 25;  // of each page, taking turns: fewer leave the median to the machine's noise
+// Of each page, taking turns. On a loaded machine the ratio of the medians of 25 loads each moved
+// by up to 3 % either way from run to run, that of 50 by about half that.
+const loads = 50;
 const settleMs = 500;  // on a blank page before each load
 const goal = 1.10;
 // The program's window and the bare page's box.
