@@ -9,9 +9,9 @@
 #include "runtime/conversions.h"
 #include "ui/web/page.h"
 
-// The page's side of the checks, on the browser's main thread. The JavaScript below is laid out
-// by hand.
+// The page's side of the checks, on the browser's main thread, laid out by hand.
 // clang-format off
+
 // The label's texts as they come, in order: the observer's callback takes those the browser hands
 // it between tasks, a check those still waiting.
 EM_JS(void, WatchLabelTexts, (), {
@@ -48,6 +48,7 @@ constexpr int kWindow = 1;
 constexpr int kLabel = 2;
 constexpr int kTexts = 6000;
 constexpr int kTextsPerCheck = 100;
+
 rt::String Text(int number) {
   return u"text " + rt::IntToStr(number);
 }
