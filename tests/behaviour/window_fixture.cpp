@@ -1,9 +1,21 @@
 #include "window_fixture.h"
 
-#include "frm_main_probe.h"
+#include <gtest/gtest.h>
 
-WindowFixture::WindowFixture()
-    : pump_(std::make_unique<ui::TUiCallPump>()), window_(ui::TForm::CreateForm<TFrmMain>()) {
+#include "frm_main_probe.h"
+#include "toolkit_driver.h"
+
+namespace {
+
+// Generous: the last window's threads are back as soon as the toolkit has a moment for them.
+constexpr std::chrono::seconds kThreadsBackLimit{10};
+
+}  // namespace
+
+WindowFixture::WindowFixture() : pump_(std::make_unique<ui::TUiCallPump>()) {
+  EXPECT_TRUE(toolkit_driver::AwaitRoomForThreads(WorkerCount, kThreadsBackLimit))
+      << "no room for the window's workers: the last test's threads have not come back";
+  window_ = ui::TForm::CreateForm<TFrmMain>();
   watch_ = std::make_unique<WindowWatch>(*window_, WindowWatch::Pacing::kEveryWorkerTakesPart);
   window_->Show();
 }

@@ -7,7 +7,8 @@
 #include "window_watch.h"
 
 // One main window as the program has it, for one test: the pump that serves the workers' calls
-// first, then the window, shown, with a watch on it. UI thread (the test's main thread) only.
+// first, then, once the toolkit has room for its workers, the window, shown, with a watch on it.
+// UI thread (the test's main thread) only.
 class WindowFixture {
  public:
   WindowFixture();

@@ -33,6 +33,13 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 // Runs the message loop for `time`.
 void PumpFor(std::chrono::milliseconds time);
 
+// Runs the message loop until the toolkit can start `count` more threads, or `timeout` has passed;
+// returns whether it can. In the browser, threads run on a fixed pool of Web Workers, and the
+// worker of a thread that has been joined goes back to it only once the browser's main thread has
+// seen the join, which it may see after it has started threads asked for later: a window made
+// right after another was freed can find the pool empty. Elsewhere, a thread is made when asked.
+bool AwaitRoomForThreads(int count, std::chrono::milliseconds timeout);
+
 // The keys that a test types.
 enum class TKey { kTab, kShiftTab, kEnter, kSpace };
 

@@ -58,6 +58,10 @@ void PumpFor(std::chrono::milliseconds time) {
   loop.exec();
 }
 
+bool AwaitRoomForThreads(int, std::chrono::milliseconds) {
+  return true;
+}
+
 // Delivered at once, to the window that has the focus, as the system's own key events are.
 bool PressKey(TKey key, std::chrono::milliseconds) {
   QWindow* window = QGuiApplication::focusWindow();

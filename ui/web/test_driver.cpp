@@ -52,6 +52,13 @@ void PumpFor(std::chrono::milliseconds time) {
   PumpUntil([] { return false; }, time);
 }
 
+// The pool is the browser's main thread's: a thread of the program reads it there.
+bool AwaitRoomForThreads(int count, std::chrono::milliseconds timeout) {
+  return PumpUntil(
+      [count] { return MAIN_THREAD_EM_ASM_INT({ return PThread.unusedWorkers.length; }) >= count; },
+      timeout);
+}
+
 namespace {
 
 const char* KeyName(TKey key) {

@@ -171,6 +171,10 @@ void PumpFor(std::chrono::milliseconds time) {
   PumpUntil([] { return false; }, time);
 }
 
+bool AwaitRoomForThreads(int, std::chrono::milliseconds) {
+  return true;
+}
+
 // Done once the loop has dispatched the release of the key pressed first.
 bool PressKey(TKey key, std::chrono::milliseconds timeout) {
   const std::vector<WORD> keys = VirtualKeys(key);
