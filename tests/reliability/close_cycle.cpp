@@ -1,5 +1,5 @@
 // One cycle of the close stress, as a process of its own so that its exit code can be checked: the
-// program starts as its toolkit's entry (ui/qt/main.cpp, ui/win32/entry.cpp) and AppMain
+// program starts as its toolkit's entry (ui/qt/main.cpp, ui/win32/app/entry.cpp) and AppMain
 // (src/app.cpp) start it, runs until the chosen moment, where its message loop ends as closing the
 // window ends it, and tears down as at the end of both. Then the cycle checks that every
 // worker was stopped and freed, that no call onto the UI thread ran once the window was gone, and

@@ -17,10 +17,10 @@
 
 #include "native_window.h"
 #include "toolkit_driver.h"
-#include "ui/win32/com_object.h"
-#include "ui/win32/grid_automation.h"
-#include "ui/win32/uia_core.h"
-#include "ui/win32/uia_declarations.h"
+#include "ui/win32/accessibility/com_object.h"
+#include "ui/win32/accessibility/uia/grid_automation.h"
+#include "ui/win32/accessibility/uia/uia_core.h"
+#include "ui/win32/accessibility/uia/uia_declarations.h"
 
 namespace {
 

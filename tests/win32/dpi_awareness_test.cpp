@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/win32/dpi.h"
+#include "ui/win32/window/dpi.h"
 
 namespace {
 

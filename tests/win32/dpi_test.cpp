@@ -2,7 +2,7 @@
 // this program (tests/win32/at_dpi.sh) and names in CALVENDRA_TEST_DPI: the client area, every
 // control's place, the font and the icons scaled by dpi/96, and the whole table in sight. Then the
 // same after the window has been told that it moved to a screen of another dpi, and back.
-#include "ui/win32/dpi.h"
+#include "ui/win32/window/dpi.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "ui/win32/wake_up_post.h"
+#include "ui/win32/app/wake_up_post.h"
 
 namespace {
 

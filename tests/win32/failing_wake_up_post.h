@@ -1,7 +1,7 @@
 #pragma once
 
 // A test program that links failing_wake_up_post.cpp gets a ui::win32::PostWakeUp of its own in
-// place of the toolkit's (ui/win32/wake_up_post.cpp): it fails, as a post to a full queue does,
+// place of the toolkit's (ui/win32/app/wake_up_post.cpp): it fails, as a post to a full queue does,
 // while a test asks it to.
 namespace failing_wake_up_post {
 

@@ -16,7 +16,7 @@
 #include "frm_main_probe.h"
 #include "native_window.h"
 #include "ui/toolkit.h"
-#include "ui/win32/typed_keys.h"
+#include "ui/win32/testing/typed_keys.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "toolkit_driver.h"
-#include "ui/win32/window.h"
+#include "ui/win32/window/window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A window placed inside a screen's work area at its own size: wholly inside where it fits, its
 // caption in reach where it does not.
-#include "ui/win32/work_area.h"
+#include "ui/win32/window/work_area.h"
 
 #include <gtest/gtest.h>
 

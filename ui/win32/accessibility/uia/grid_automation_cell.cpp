@@ -1,7 +1,7 @@
 #include "grid_automation_cell.h"
 
-#include "grid_on_screen.h"
 #include "runtime/conversions.h"
+#include "ui/win32/accessibility/grid_on_screen.h"
 #include "uia_core.h"
 
 namespace ui::win32 {

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "dispatch.h"
 #include "runtime/error_report.h"
 #include "runtime/ui_calls.h"
 #include "tests/support/toolkit_driver.h"
-#include "text.h"
 #include "typed_keys.h"
 #include "ui/toolkit.h"
-#include "ui_thread_setup.h"
+#include "ui/win32/app/dispatch.h"
+#include "ui/win32/app/ui_thread_setup.h"
+#include "ui/win32/window/text.h"
 
 namespace toolkit_driver {
 

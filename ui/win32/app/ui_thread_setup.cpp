@@ -5,7 +5,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "dpi.h"
+#include "ui/win32/window/dpi.h"
 
 namespace ui::win32 {
 

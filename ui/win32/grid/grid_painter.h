@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "dpi.h"
 #include "grid_cursor.h"
 #include "grid_view.h"
 #include "runtime/conversions.h"
+#include "ui/win32/window/dpi.h"
 
 namespace ui::win32 {
 

@@ -1,6 +1,6 @@
 #include "dispatch.h"
 
-#include "window.h"
+#include "ui/win32/window/window.h"
 
 namespace ui::win32 {
 

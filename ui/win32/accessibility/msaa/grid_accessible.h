@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "com_object.h"
-#include "grid_cursor.h"
-#include "grid_view.h"
 #include "runtime/conversions.h"
+#include "ui/win32/accessibility/com_object.h"
+#include "ui/win32/grid/grid_cursor.h"
+#include "ui/win32/grid/grid_view.h"
 
 namespace ui::win32 {
 

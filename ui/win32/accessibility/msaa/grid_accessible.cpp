@@ -1,7 +1,7 @@
 #include "grid_accessible.h"
 
 #include "child_id_enum.h"
-#include "grid_on_screen.h"
+#include "ui/win32/accessibility/grid_on_screen.h"
 
 namespace ui::win32 {
 namespace {

@@ -1,9 +1,9 @@
 #include <windows.h>
 
 #include "runtime/error_report.h"
-#include "text.h"
 #include "ui/toolkit.h"
-#include "window.h"
+#include "ui/win32/window/text.h"
+#include "ui/win32/window/window.h"
 
 namespace ui {
 

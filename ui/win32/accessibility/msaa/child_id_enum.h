@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "com_object.h"
+#include "ui/win32/accessibility/com_object.h"
 
 namespace ui::win32 {
 

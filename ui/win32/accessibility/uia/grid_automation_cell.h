@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "com_object.h"
 #include "grid_automation.h"
-#include "grid_cursor.h"
+#include "ui/win32/accessibility/com_object.h"
+#include "ui/win32/grid/grid_cursor.h"
 #include "uia_declarations.h"
 
 namespace ui::win32 {

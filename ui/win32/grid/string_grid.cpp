@@ -6,14 +6,14 @@
 #include <memory>
 #include <type_traits>
 
-#include "child_window.h"
-#include "grid_accessible.h"
-#include "grid_automation.h"
 #include "grid_cursor.h"
 #include "grid_painter.h"
 #include "grid_view.h"
-#include "native_controls.h"
-#include "uia_core.h"
+#include "ui/win32/accessibility/msaa/grid_accessible.h"
+#include "ui/win32/accessibility/uia/grid_automation.h"
+#include "ui/win32/accessibility/uia/uia_core.h"
+#include "ui/win32/window/child_window.h"
+#include "ui/win32/window/native_controls.h"
 
 namespace ui::win32 {
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "com_object.h"
-#include "grid_accessible.h"
+#include "ui/win32/accessibility/com_object.h"
+#include "ui/win32/accessibility/msaa/grid_accessible.h"
 #include "uia_declarations.h"
 
 namespace ui::win32 {
