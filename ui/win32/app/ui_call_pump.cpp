@@ -4,14 +4,14 @@
 
 #include "runtime/ui_calls.h"
 #include "ui/toolkit.h"
+#include "ui/win32/window/messages.h"
 #include "wake_up_post.h"
 
 namespace ui {
 namespace {
 
-constexpr UINT kRunPending = WM_APP;
-// Sent, not posted, when the wake-up could not be posted: arms the retry timer.
-constexpr UINT kArmRetry = WM_APP + 1;
+using win32::kArmRetry;
+using win32::kRunPending;
 constexpr UINT_PTR kRetryTimer = 1;
 
 LRESULT CALLBACK PumpProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {

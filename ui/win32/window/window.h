@@ -7,19 +7,10 @@
 #include <type_traits>
 
 #include "dpi.h"
+#include "messages.h"
 #include "ui/toolkit.h"
 
 namespace ui::win32 {
-
-// A parent's message to one of its controls: a WM_COMMAND notification that the control sent,
-// handed back to it with the same parameters, so that each control answers its own notifications.
-inline constexpr UINT kReflectedCommand = WM_APP + 1;
-// The same for WM_DRAWITEM: an owner-drawn control draws itself.
-inline constexpr UINT kReflectedDrawItem = WM_APP + 2;
-// A parent's message to each of its controls when it has moved to a screen of another dpi: the
-// new font (the wparam) and the new dpi (the lparam). Each control takes its place and size at
-// that dpi, and whatever else it measures.
-inline constexpr UINT kDpiChanged = WM_APP + 3;
 
 // The top-level window behind a ui::TForm: a window of our own class with the application's icon,
 // its own taskbar button and the form's font, which its controls share. Its client size, its

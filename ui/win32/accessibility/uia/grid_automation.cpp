@@ -2,6 +2,7 @@
 
 #include "grid_automation_cell.h"
 #include "ui/win32/accessibility/grid_on_screen.h"
+#include "ui/win32/window/messages.h"
 #include "uia_core.h"
 
 namespace ui::win32 {

@@ -148,7 +148,5 @@ uia::UiaRect UiaRectOf(const RECT& rect);
 // system: the UI Automation provider of a grid's window, with a new reference; null for any
 // other window and when UI Automation is not there.
 uia::IRawElementProviderSimple* GridAutomationOf(HWND grid);
-// The grid's private message behind GridAutomationOf; answered only to the grid's own thread.
-inline constexpr UINT kGetGridAutomation = WM_APP + 4;
 
 }  // namespace ui::win32
