@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "ui/win32/accessibility/msaa/grid_accessible.h"
+#include "ui/win32/grid/grid_contents.h"
 
 // Where a grid and its cells are on the screen, as screen readers are told it through MSAA and
 // UI Automation alike: in screen pixels, which the grid's view already is at its screen's dpi.

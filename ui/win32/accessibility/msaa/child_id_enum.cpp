@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/win32/accessibility/com_answers.h"
+
 namespace ui::win32 {
 
 IEnumVARIANT* TChildIdEnum::Create(std::vector<LONG> ids) {
@@ -17,8 +19,7 @@ HRESULT TChildIdEnum::Next(ULONG count, VARIANT* items, ULONG* fetched) {
   const auto taken = static_cast<ULONG>(std::min<std::size_t>(count, Left()));
   for (ULONG i = 0; i < taken; ++i) {
     VariantInit(&items[i]);
-    items[i].vt = VT_I4;
-    items[i].lVal = (*ids_)[position_++];
+    SetInt(items[i], (*ids_)[position_++]);
   }
   if (fetched)
     *fetched = taken;

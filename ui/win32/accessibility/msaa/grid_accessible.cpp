@@ -1,6 +1,7 @@
 #include "grid_accessible.h"
 
 #include "child_id_enum.h"
+#include "ui/win32/accessibility/com_answers.h"
 #include "ui/win32/accessibility/grid_on_screen.h"
 
 namespace ui::win32 {
@@ -8,20 +9,6 @@ namespace {
 
 TCell CellOf(LONG index, int cols) {
   return {static_cast<int>(index % cols), static_cast<int>(index / cols)};
-}
-
-void SetChildId(VARIANT& variant, LONG id) {
-  variant.vt = VT_I4;
-  variant.lVal = id;
-}
-
-// Checks an out-parameter and clears it, so that no failure leaves garbage behind.
-template <class T>
-bool Cleared(T* out) {
-  if (!out)
-    return false;
-  *out = T{};
-  return true;
 }
 
 }  // namespace
@@ -79,11 +66,6 @@ HRESULT TGridAccessible::Resolve(const VARIANT& child, std::optional<TCell>& cel
   return S_OK;
 }
 
-template <class T>
-HRESULT TGridAccessible::Start(T* out, const VARIANT& child, std::optional<TCell>& cell) const {
-  return Cleared(out) ? Resolve(child, cell) : E_POINTER;
-}
-
 HRESULT TGridAccessible::NotOffered(const VARIANT& child) const {
   std::optional<TCell> cell;
   const HRESULT status = Resolve(child, cell);
@@ -92,19 +74,15 @@ HRESULT TGridAccessible::NotOffered(const VARIANT& child) const {
 
 // The window around the client area, as the system describes it.
 HRESULT TGridAccessible::get_accParent(IDispatch** parent) {
-  if (!Cleared(parent))
-    return E_POINTER;
-  if (!grid_)
-    return CO_E_OBJNOTCONNECTED;
+  if (const HRESULT status = BeginCall(parent, Connection()); FAILED(status))
+    return status;
   return AccessibleObjectFromWindow(grid_->Window, OBJID_WINDOW, __uuidof(IDispatch),
                                     reinterpret_cast<void**>(parent));
 }
 
 HRESULT TGridAccessible::get_accChildCount(LONG* count) {
-  if (!Cleared(count))
-    return E_POINTER;
-  if (!grid_)
-    return CO_E_OBJNOTCONNECTED;
+  if (const HRESULT status = BeginCall(count, Connection()); FAILED(status))
+    return status;
   *count = ChildCount();
   return S_OK;
 }
@@ -112,7 +90,7 @@ HRESULT TGridAccessible::get_accChildCount(LONG* count) {
 // The cells are simple elements: they have no object of their own.
 HRESULT TGridAccessible::get_accChild(VARIANT child, IDispatch** object) {
   std::optional<TCell> cell;
-  if (const HRESULT status = Start(object, child, cell); FAILED(status))
+  if (const HRESULT status = BeginCall(object, Resolve(child, cell)); FAILED(status))
     return status;
   return cell ? S_FALSE : E_INVALIDARG;
 }
@@ -120,7 +98,7 @@ HRESULT TGridAccessible::get_accChild(VARIANT child, IDispatch** object) {
 // A cell's name is its text. An empty cell, and the table itself, have none.
 HRESULT TGridAccessible::get_accName(VARIANT child, BSTR* name) {
   std::optional<TCell> cell;
-  if (const HRESULT status = Start(name, child, cell); FAILED(status))
+  if (const HRESULT status = BeginCall(name, Resolve(child, cell)); FAILED(status))
     return status;
   if (!cell)
     return S_FALSE;
@@ -128,31 +106,30 @@ HRESULT TGridAccessible::get_accName(VARIANT child, BSTR* name) {
       grid_->Cells[static_cast<std::size_t>(cell->Row) * grid_->View.Cols + cell->Col];
   if (text.empty())
     return S_FALSE;
-  *name = SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
-                            static_cast<UINT>(text.size()));
+  *name = AllocText(text);
   return *name ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT TGridAccessible::get_accValue(VARIANT child, BSTR* value) {
-  return Cleared(value) ? NotOffered(child) : E_POINTER;
+  return BeginCall(value, NotOffered(child));
 }
 
 HRESULT TGridAccessible::get_accDescription(VARIANT child, BSTR* description) {
-  return Cleared(description) ? NotOffered(child) : E_POINTER;
+  return BeginCall(description, NotOffered(child));
 }
 
 // The fixed row holds the columns' headers, the fixed column the rows'; the corner counts as a
 // column header, as it names the column below it.
 HRESULT TGridAccessible::get_accRole(VARIANT child, VARIANT* role) {
   std::optional<TCell> cell;
-  if (const HRESULT status = Start(role, child, cell); FAILED(status))
+  if (const HRESULT status = BeginCall(role, Resolve(child, cell)); FAILED(status))
     return status;
   LONG id = ROLE_SYSTEM_TABLE;
   if (cell)
     id = cell->Row == 0   ? ROLE_SYSTEM_COLUMNHEADER
          : cell->Col == 0 ? ROLE_SYSTEM_ROWHEADER
                           : ROLE_SYSTEM_CELL;
-  SetChildId(*role, id);
+  SetInt(*role, id);
   return S_OK;
 }
 
@@ -173,10 +150,10 @@ LONG TGridAccessible::CellState(TCell cell) const {
 
 HRESULT TGridAccessible::get_accState(VARIANT child, VARIANT* state) {
   std::optional<TCell> cell;
-  if (const HRESULT status = Start(state, child, cell); FAILED(status))
+  if (const HRESULT status = BeginCall(state, Resolve(child, cell)); FAILED(status))
     return status;
   if (cell) {
-    SetChildId(*state, CellState(*cell));
+    SetInt(*state, CellState(*cell));
     return S_OK;
   }
   const HWND window = grid_->Window;
@@ -187,12 +164,12 @@ HRESULT TGridAccessible::get_accState(VARIANT child, VARIANT* state) {
     table |= STATE_SYSTEM_INVISIBLE;
   if (!IsWindowEnabled(window))
     table |= STATE_SYSTEM_UNAVAILABLE;
-  SetChildId(*state, table);
+  SetInt(*state, table);
   return S_OK;
 }
 
 HRESULT TGridAccessible::get_accHelp(VARIANT child, BSTR* help) {
-  return Cleared(help) ? NotOffered(child) : E_POINTER;
+  return BeginCall(help, NotOffered(child));
 }
 
 HRESULT TGridAccessible::get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) {
@@ -200,20 +177,18 @@ HRESULT TGridAccessible::get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic
 }
 
 HRESULT TGridAccessible::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
-  return Cleared(shortcut) ? NotOffered(child) : E_POINTER;
+  return BeginCall(shortcut, NotOffered(child));
 }
 
 // The current cell while the grid has the focus; nothing while it has not.
 HRESULT TGridAccessible::get_accFocus(VARIANT* child) {
-  if (!Cleared(child))
-    return E_POINTER;
-  if (!grid_)
-    return CO_E_OBJNOTCONNECTED;
+  if (const HRESULT status = BeginCall(child, Connection()); FAILED(status))
+    return status;
   if (!Focused())
     return S_FALSE;
   const TGridCursor& cursor = grid_->Cursor;
-  SetChildId(*child,
-             cursor.HasCurrent() ? CellChildId(cursor.Current(), grid_->View.Cols) : CHILDID_SELF);
+  SetInt(*child,
+         cursor.HasCurrent() ? CellChildId(cursor.Current(), grid_->View.Cols) : CHILDID_SELF);
   return S_OK;
 }
 
@@ -234,15 +209,13 @@ std::vector<LONG> TGridAccessible::SelectedChildren() const {
 // child's id for one, an enumerator of the ids for several. Whether the grid has the focus does
 // not matter: its selection stays while another control has it, as the cells' states say.
 HRESULT TGridAccessible::get_accSelection(VARIANT* children) {
-  if (!Cleared(children))
-    return E_POINTER;
-  if (!grid_)
-    return CO_E_OBJNOTCONNECTED;
+  if (const HRESULT status = BeginCall(children, Connection()); FAILED(status))
+    return status;
   std::vector<LONG> selected = SelectedChildren();
   if (selected.empty())
     return S_FALSE;
   if (selected.size() == 1) {
-    SetChildId(*children, selected.front());
+    SetInt(*children, selected.front());
     return S_OK;
   }
   children->vt = VT_UNKNOWN;
@@ -251,7 +224,7 @@ HRESULT TGridAccessible::get_accSelection(VARIANT* children) {
 }
 
 HRESULT TGridAccessible::get_accDefaultAction(VARIANT child, BSTR* action) {
-  return Cleared(action) ? NotOffered(child) : E_POINTER;
+  return BeginCall(action, NotOffered(child));
 }
 
 HRESULT TGridAccessible::accSelect(LONG, VARIANT child) {
@@ -314,7 +287,7 @@ std::optional<TCell> TGridAccessible::CellBeside(TCell cell, LONG direction) con
 // neighbours are the window's to tell.
 HRESULT TGridAccessible::accNavigate(LONG direction, VARIANT start, VARIANT* end) {
   std::optional<TCell> cell;
-  if (const HRESULT status = Start(end, start, cell); FAILED(status))
+  if (const HRESULT status = BeginCall(end, Resolve(start, cell)); FAILED(status))
     return status;
   const bool to_child = direction == NAVDIR_FIRSTCHILD || direction == NAVDIR_LASTCHILD;
   if (cell && to_child)
@@ -328,21 +301,19 @@ HRESULT TGridAccessible::accNavigate(LONG direction, VARIANT start, VARIANT* end
   }
   if (!target)
     return S_FALSE;
-  SetChildId(*end, *target);
+  SetInt(*end, *target);
   return S_OK;
 }
 
 // A point on a cell names the cell; elsewhere in the client area (a grid line, the space below the
 // last row) the table. The border and the scroll bars are outside it: nothing.
 HRESULT TGridAccessible::accHitTest(LONG x, LONG y, VARIANT* child) {
-  if (!Cleared(child))
-    return E_POINTER;
-  if (!grid_)
-    return CO_E_OBJNOTCONNECTED;
+  if (const HRESULT status = BeginCall(child, Connection()); FAILED(status))
+    return status;
   const auto hit = GridHitAt(*grid_, {x, y}, TableOnScreen(*grid_));
   if (!hit)
     return S_FALSE;
-  SetChildId(*child, hit->Cell ? CellChildId(*hit->Cell, grid_->View.Cols) : CHILDID_SELF);
+  SetInt(*child, hit->Cell ? CellChildId(*hit->Cell, grid_->View.Cols) : CHILDID_SELF);
   return S_OK;
 }
 

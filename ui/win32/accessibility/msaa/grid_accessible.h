@@ -8,20 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/conversions.h"
 #include "ui/win32/accessibility/com_object.h"
-#include "ui/win32/grid/grid_cursor.h"
-#include "ui/win32/grid/grid_view.h"
+#include "ui/win32/grid/grid_contents.h"
 
 namespace ui::win32 {
-
-// What a grid shows a screen reader. The grid owns all of it; these only look.
-struct TGridContents {
-  HWND Window;
-  const TGridView& View;
-  const TGridCursor& Cursor;
-  const std::vector<rt::String>& Cells;  // row by row, View.Cols to a row
-};
 
 // The id by which screen readers know a cell, in events and in the calls below: 1 for (0, 0),
 // then row by row. The table itself is CHILDID_SELF (0).
@@ -94,9 +84,8 @@ class TGridAccessible final : public TComObject<IAccessible> {
   // What `child` names, if the object is still connected and `child` is the table (nullopt in
   // `cell`) or one of its cells; otherwise the failure to answer with.
   HRESULT Resolve(const VARIANT& child, std::optional<TCell>& cell) const;
-  // Clears the out-parameter `out` first; E_POINTER without one.
-  template <class T>
-  HRESULT Start(T* out, const VARIANT& child, std::optional<TCell>& cell) const;
+  // What a call answers after BeginCall's check: S_OK while the grid lends its contents.
+  HRESULT Connection() const { return grid_ ? S_OK : CO_E_OBJNOTCONNECTED; }
   // The answer of a method that the table does not offer, after the same checks as the others.
   HRESULT NotOffered(const VARIANT& child) const;
   LONG ChildCount() const { return grid_->View.Cols * grid_->View.Rows; }

@@ -7,29 +7,6 @@
 
 namespace ui::win32 {
 
-void SetBool(VARIANT& value, bool flag) {
-  value.vt = VT_BOOL;
-  value.boolVal = flag ? VARIANT_TRUE : VARIANT_FALSE;
-}
-
-void SetInt(VARIANT& value, int number) {
-  value.vt = VT_I4;
-  value.lVal = number;
-}
-
-BSTR AllocText(const rt::String& text) {
-  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
-                           static_cast<UINT>(text.size()));
-}
-
-HRESULT SetText(VARIANT& value, const rt::String& text) {
-  value.bstrVal = AllocText(text);
-  if (!value.bstrVal)
-    return E_OUTOFMEMORY;
-  value.vt = VT_BSTR;
-  return S_OK;
-}
-
 uia::UiaRect UiaRectOf(const RECT& rect) {
   return {static_cast<double>(rect.left), static_cast<double>(rect.top),
           static_cast<double>(rect.right - rect.left), static_cast<double>(rect.bottom - rect.top)};
@@ -151,7 +128,7 @@ HRESULT TGridAutomation::Providers(const std::vector<TCell>& cells, SAFEARRAY** 
 }
 
 HRESULT TGridAutomation::get_ProviderOptions(uia::ProviderOptions* options) {
-  if (const HRESULT status = BeginCall(options, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(options, Connection()); FAILED(status))
     return status;
   *options = static_cast<uia::ProviderOptions>(uia::ProviderOptions_ServerSideProvider |
                                                uia::ProviderOptions_UseComThreading);
@@ -159,7 +136,7 @@ HRESULT TGridAutomation::get_ProviderOptions(uia::ProviderOptions* options) {
 }
 
 HRESULT TGridAutomation::GetPatternProvider(uia::PATTERNID pattern, IUnknown** provider) {
-  if (const HRESULT status = BeginCall(provider, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(provider, Connection()); FAILED(status))
     return status;
   void* offered = nullptr;
   switch (pattern) {
@@ -182,7 +159,7 @@ HRESULT TGridAutomation::GetPatternProvider(uia::PATTERNID pattern, IUnknown** p
 
 // The grid has no name of its own, as for MSAA readers; its window's provider may give one.
 HRESULT TGridAutomation::GetPropertyValue(uia::PROPERTYID property, VARIANT* value) {
-  if (const HRESULT status = BeginCall(value, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(value, Connection()); FAILED(status))
     return status;
   const HWND window = host_->Contents.Window;
   switch (property) {
@@ -204,7 +181,7 @@ HRESULT TGridAutomation::GetPropertyValue(uia::PROPERTYID property, VARIANT* val
 }
 
 HRESULT TGridAutomation::get_HostRawElementProvider(uia::IRawElementProviderSimple** host) {
-  if (const HRESULT status = BeginCall(host, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(host, Connection()); FAILED(status))
     return status;
   *host = uia::HostProviderOf(host_->Contents.Window);
   return S_OK;
@@ -213,7 +190,7 @@ HRESULT TGridAutomation::get_HostRawElementProvider(uia::IRawElementProviderSimp
 // Down to the first or last cell; the grid's parent and siblings are its window's to tell.
 HRESULT TGridAutomation::Navigate(uia::NavigateDirection direction,
                                   uia::IRawElementProviderFragment** element) {
-  if (const HRESULT status = BeginCall(element, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(element, Connection()); FAILED(status))
     return status;
   const TGridView& view = host_->Contents.View;
   if (view.Cols == 0 || view.Rows == 0)
@@ -227,18 +204,18 @@ HRESULT TGridAutomation::Navigate(uia::NavigateDirection direction,
 
 // None: a fragment root in a window takes the window's, which UI Automation makes.
 HRESULT TGridAutomation::GetRuntimeId(SAFEARRAY** id) {
-  return BeginCall(id, host_.has_value());
+  return BeginCall(id, Connection());
 }
 
 HRESULT TGridAutomation::get_BoundingRectangle(uia::UiaRect* rect) {
-  if (const HRESULT status = BeginCall(rect, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(rect, Connection()); FAILED(status))
     return status;
   *rect = UiaRectOf(GridOnScreen(host_->Contents));
   return S_OK;
 }
 
 HRESULT TGridAutomation::GetEmbeddedFragmentRoots(SAFEARRAY** roots) {
-  return BeginCall(roots, host_.has_value());
+  return BeginCall(roots, Connection());
 }
 
 HRESULT TGridAutomation::SetFocus() {
@@ -249,7 +226,7 @@ HRESULT TGridAutomation::SetFocus() {
 }
 
 HRESULT TGridAutomation::get_FragmentRoot(uia::IRawElementProviderFragmentRoot** root) {
-  if (const HRESULT status = BeginCall(root, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(root, Connection()); FAILED(status))
     return status;
   *root = this;
   AddRef();
@@ -259,7 +236,7 @@ HRESULT TGridAutomation::get_FragmentRoot(uia::IRawElementProviderFragmentRoot**
 // A cell at the point, else the grid if the point is on it.
 HRESULT TGridAutomation::ElementProviderFromPoint(double x, double y,
                                                   uia::IRawElementProviderFragment** element) {
-  if (const HRESULT status = BeginCall(element, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(element, Connection()); FAILED(status))
     return status;
   const POINT point{static_cast<LONG>(x), static_cast<LONG>(y)};
   const auto hit = GridHitAt(host_->Contents, point, GridOnScreen(host_->Contents));
@@ -274,7 +251,7 @@ HRESULT TGridAutomation::ElementProviderFromPoint(double x, double y,
 
 // The current cell while the grid has the focus.
 HRESULT TGridAutomation::GetFocus(uia::IRawElementProviderFragment** element) {
-  if (const HRESULT status = BeginCall(element, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(element, Connection()); FAILED(status))
     return status;
   const TGridCursor& cursor = host_->Contents.Cursor;
   if (!Focused() || !cursor.HasCurrent())
@@ -283,27 +260,27 @@ HRESULT TGridAutomation::GetFocus(uia::IRawElementProviderFragment** element) {
 }
 
 HRESULT TGridAutomation::GetItem(int row, int column, uia::IRawElementProviderSimple** item) {
-  if (const HRESULT status = BeginCall(item, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(item, Connection()); FAILED(status))
     return status;
   return HandOut(TCell{column, row}, item);
 }
 
 HRESULT TGridAutomation::get_RowCount(int* count) {
-  if (const HRESULT status = BeginCall(count, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(count, Connection()); FAILED(status))
     return status;
   *count = host_->Contents.View.Rows;
   return S_OK;
 }
 
 HRESULT TGridAutomation::get_ColumnCount(int* count) {
-  if (const HRESULT status = BeginCall(count, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(count, Connection()); FAILED(status))
     return status;
   *count = host_->Contents.View.Cols;
   return S_OK;
 }
 
 HRESULT TGridAutomation::GetRowHeaders(SAFEARRAY** headers) {
-  if (const HRESULT status = BeginCall(headers, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(headers, Connection()); FAILED(status))
     return status;
   std::vector<TCell> cells;
   for (int row = 1; row < host_->Contents.View.Rows; ++row)
@@ -312,7 +289,7 @@ HRESULT TGridAutomation::GetRowHeaders(SAFEARRAY** headers) {
 }
 
 HRESULT TGridAutomation::GetColumnHeaders(SAFEARRAY** headers) {
-  if (const HRESULT status = BeginCall(headers, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(headers, Connection()); FAILED(status))
     return status;
   std::vector<TCell> cells;
   if (host_->Contents.View.Rows > 0) {
@@ -323,14 +300,14 @@ HRESULT TGridAutomation::GetColumnHeaders(SAFEARRAY** headers) {
 }
 
 HRESULT TGridAutomation::get_RowOrColumnMajor(uia::RowOrColumnMajor* major) {
-  if (const HRESULT status = BeginCall(major, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(major, Connection()); FAILED(status))
     return status;
   *major = uia::RowOrColumnMajor_RowMajor;
   return S_OK;
 }
 
 HRESULT TGridAutomation::GetSelection(SAFEARRAY** selection) {
-  if (const HRESULT status = BeginCall(selection, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(selection, Connection()); FAILED(status))
     return status;
   const TGridContents& grid = host_->Contents;
   std::vector<TCell> cells;
@@ -344,7 +321,7 @@ HRESULT TGridAutomation::GetSelection(SAFEARRAY** selection) {
 }
 
 HRESULT TGridAutomation::get_CanSelectMultiple(BOOL* can) {
-  if (const HRESULT status = BeginCall(can, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(can, Connection()); FAILED(status))
     return status;
   *can = TRUE;
   return S_OK;
@@ -352,7 +329,7 @@ HRESULT TGridAutomation::get_CanSelectMultiple(BOOL* can) {
 
 // While the grid has a normal cell, one is current, and so selected.
 HRESULT TGridAutomation::get_IsSelectionRequired(BOOL* required) {
-  if (const HRESULT status = BeginCall(required, host_.has_value()); FAILED(status))
+  if (const HRESULT status = BeginCall(required, Connection()); FAILED(status))
     return status;
   *required = host_->Contents.Cursor.HasCurrent();
   return S_OK;

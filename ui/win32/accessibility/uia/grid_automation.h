@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "ui/win32/accessibility/com_answers.h"
 #include "ui/win32/accessibility/com_object.h"
-#include "ui/win32/accessibility/msaa/grid_accessible.h"
+#include "ui/win32/grid/grid_contents.h"
 #include "uia_declarations.h"
 
 namespace ui::win32 {
@@ -116,6 +117,8 @@ class TGridAutomation final
   ~TGridAutomation() override = default;
 
   void* Find(REFIID id) override;
+  // What a call answers after BeginCall's check: S_OK while the grid lends its contents.
+  HRESULT Connection() const { return host_ ? S_OK : uia::kElementNotAvailable; }
   // Hands out a cell's provider as `T`; E_INVALIDARG for a cell outside the grid.
   template <class T>
   HRESULT HandOut(TCell cell, T** out);
@@ -127,21 +130,7 @@ class TGridAutomation final
 
 using TGridAutomationPtr = TGridAutomation::TPtr;
 
-// Clears the out-parameter `out`, and tells whether a call may go on: E_POINTER without one,
-// UIA_E_ELEMENTNOTAVAILABLE once `connected` is false.
-template <class T>
-HRESULT BeginCall(T* out, bool connected) {
-  if (!out)
-    return E_POINTER;
-  *out = T{};
-  return connected ? S_OK : uia::kElementNotAvailable;
-}
-
-// Values as UI Automation takes them.
-void SetBool(VARIANT& value, bool flag);
-void SetInt(VARIANT& value, int number);
-HRESULT SetText(VARIANT& value, const rt::String& text);
-BSTR AllocText(const rt::String& text);
+// A rectangle as UI Automation takes it.
 uia::UiaRect UiaRectOf(const RECT& rect);
 
 // For tests in the grid's thread, which cannot get a provider as a client does under every

@@ -2,6 +2,7 @@
 
 #include "runtime/conversions.h"
 #include "ui/win32/accessibility/grid_on_screen.h"
+#include "ui/win32/accessibility/msaa/grid_accessible.h"
 #include "uia_core.h"
 
 namespace ui::win32 {
@@ -76,7 +77,7 @@ void TGridAutomationCell::RaiseTextChanged() {
 }
 
 HRESULT TGridAutomationCell::get_ProviderOptions(uia::ProviderOptions* options) {
-  if (const HRESULT status = BeginCall(options, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(options, Connection()); FAILED(status))
     return status;
   *options = static_cast<uia::ProviderOptions>(uia::ProviderOptions_ServerSideProvider |
                                                uia::ProviderOptions_UseComThreading);
@@ -84,7 +85,7 @@ HRESULT TGridAutomationCell::get_ProviderOptions(uia::ProviderOptions* options) 
 }
 
 HRESULT TGridAutomationCell::GetPatternProvider(uia::PATTERNID pattern, IUnknown** provider) {
-  if (const HRESULT status = BeginCall(provider, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(provider, Connection()); FAILED(status))
     return status;
   void* offered = nullptr;
   switch (pattern) {
@@ -109,7 +110,7 @@ HRESULT TGridAutomationCell::GetPatternProvider(uia::PATTERNID pattern, IUnknown
 }
 
 HRESULT TGridAutomationCell::GetPropertyValue(uia::PROPERTYID property, VARIANT* value) {
-  if (const HRESULT status = BeginCall(value, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(value, Connection()); FAILED(status))
     return status;
   const TGridContents& grid = Host()->Contents;
   switch (property) {
@@ -136,7 +137,7 @@ HRESULT TGridAutomationCell::GetPropertyValue(uia::PROPERTYID property, VARIANT*
 
 // None: a cell lives inside the grid's window, which the grid's provider stands for.
 HRESULT TGridAutomationCell::get_HostRawElementProvider(uia::IRawElementProviderSimple** host) {
-  return BeginCall(host, Connected());
+  return BeginCall(host, Connection());
 }
 
 template <class T>
@@ -149,7 +150,7 @@ HRESULT TGridAutomationCell::HandOutGrid(T** out) {
 // Up to the grid, or on to the cell before or after this one, row by row.
 HRESULT TGridAutomationCell::Navigate(uia::NavigateDirection direction,
                                       uia::IRawElementProviderFragment** element) {
-  if (const HRESULT status = BeginCall(element, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(element, Connection()); FAILED(status))
     return status;
   const int cols = Host()->Contents.View.Cols;
   const int index = cell_.Row * cols + cell_.Col;
@@ -175,7 +176,7 @@ HRESULT TGridAutomationCell::Navigate(uia::NavigateDirection direction,
 
 // UI Automation's mark for "the grid's, then" and the cell's id, as MSAA readers know it.
 HRESULT TGridAutomationCell::GetRuntimeId(SAFEARRAY** id) {
-  if (const HRESULT status = BeginCall(id, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(id, Connection()); FAILED(status))
     return status;
   *id = SafeArrayCreateVector(VT_I4, 0, 2);
   if (!*id)
@@ -188,7 +189,7 @@ HRESULT TGridAutomationCell::GetRuntimeId(SAFEARRAY** id) {
 
 // A cell scrolled out of sight is nowhere: an empty rectangle.
 HRESULT TGridAutomationCell::get_BoundingRectangle(uia::UiaRect* rect) {
-  if (const HRESULT status = BeginCall(rect, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(rect, Connection()); FAILED(status))
     return status;
   if (const auto place = CellOnScreen(Host()->Contents, cell_))
     *rect = UiaRectOf(*place);
@@ -196,7 +197,7 @@ HRESULT TGridAutomationCell::get_BoundingRectangle(uia::UiaRect* rect) {
 }
 
 HRESULT TGridAutomationCell::GetEmbeddedFragmentRoots(SAFEARRAY** roots) {
-  return BeginCall(roots, Connected());
+  return BeginCall(roots, Connection());
 }
 
 // The grid takes the focus, and the cell becomes current; a fixed cell never does.
@@ -212,47 +213,47 @@ HRESULT TGridAutomationCell::SetFocus() {
 }
 
 HRESULT TGridAutomationCell::get_FragmentRoot(uia::IRawElementProviderFragmentRoot** root) {
-  if (const HRESULT status = BeginCall(root, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(root, Connection()); FAILED(status))
     return status;
   return HandOutGrid(root);
 }
 
 HRESULT TGridAutomationCell::get_Row(int* row) {
-  if (const HRESULT status = BeginCall(row, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(row, Connection()); FAILED(status))
     return status;
   *row = cell_.Row;
   return S_OK;
 }
 
 HRESULT TGridAutomationCell::get_Column(int* column) {
-  if (const HRESULT status = BeginCall(column, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(column, Connection()); FAILED(status))
     return status;
   *column = cell_.Col;
   return S_OK;
 }
 
 HRESULT TGridAutomationCell::get_RowSpan(int* span) {
-  if (const HRESULT status = BeginCall(span, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(span, Connection()); FAILED(status))
     return status;
   *span = 1;
   return S_OK;
 }
 
 HRESULT TGridAutomationCell::get_ColumnSpan(int* span) {
-  if (const HRESULT status = BeginCall(span, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(span, Connection()); FAILED(status))
     return status;
   *span = 1;
   return S_OK;
 }
 
 HRESULT TGridAutomationCell::get_ContainingGrid(uia::IRawElementProviderSimple** grid) {
-  if (const HRESULT status = BeginCall(grid, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(grid, Connection()); FAILED(status))
     return status;
   return HandOutGrid(grid);
 }
 
 HRESULT TGridAutomationCell::Headers(bool has_header, TCell header, SAFEARRAY** out) {
-  if (const HRESULT status = BeginCall(out, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(out, Connection()); FAILED(status))
     return status;
   return grid_->Providers(has_header ? std::vector<TCell>{header} : std::vector<TCell>{}, out);
 }
@@ -287,14 +288,14 @@ HRESULT TGridAutomationCell::RemoveFromSelection() {
 }
 
 HRESULT TGridAutomationCell::get_IsSelected(BOOL* selected) {
-  if (const HRESULT status = BeginCall(selected, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(selected, Connection()); FAILED(status))
     return status;
   *selected = Host()->Contents.Cursor.IsSelected(cell_);
   return S_OK;
 }
 
 HRESULT TGridAutomationCell::get_SelectionContainer(uia::IRawElementProviderSimple** container) {
-  if (const HRESULT status = BeginCall(container, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(container, Connection()); FAILED(status))
     return status;
   return HandOutGrid(container);
 }
@@ -305,14 +306,14 @@ HRESULT TGridAutomationCell::SetValue(LPCWSTR) {
 }
 
 HRESULT TGridAutomationCell::get_Value(BSTR* value) {
-  if (const HRESULT status = BeginCall(value, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(value, Connection()); FAILED(status))
     return status;
   *value = AllocText(Text(cell_));
   return *value ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT TGridAutomationCell::get_IsReadOnly(BOOL* read_only) {
-  if (const HRESULT status = BeginCall(read_only, Connected()); FAILED(status))
+  if (const HRESULT status = BeginCall(read_only, Connection()); FAILED(status))
     return status;
   *read_only = TRUE;
   return S_OK;

@@ -82,6 +82,8 @@ class TGridAutomationCell final
   // What the grid lends, while it does and the cell is still in it; null otherwise.
   const TGridAutomationHost* Host() const;
   bool Connected() const { return Host() != nullptr; }
+  // What a call answers after BeginCall's check: S_OK while the cell is in the grid.
+  HRESULT Connection() const { return Connected() ? S_OK : uia::kElementNotAvailable; }
   bool Fixed() const { return cell_.Col == 0 || cell_.Row == 0; }
   bool Current() const;
   const rt::String& Text(TCell cell) const;
