@@ -9,9 +9,7 @@
 #include "grid_cursor.h"
 #include "grid_painter.h"
 #include "grid_view.h"
-#include "ui/win32/accessibility/msaa/grid_accessible.h"
-#include "ui/win32/accessibility/uia/grid_automation.h"
-#include "ui/win32/accessibility/uia/uia_core.h"
+#include "ui/win32/accessibility/grid_readers.h"
 #include "ui/win32/window/child_window.h"
 #include "ui/win32/window/native_controls.h"
 
@@ -101,7 +99,9 @@ class TWin32StringGrid final : public TNativeControl<TStringGrid> {
   TWin32StringGrid(TWin32Window& parent, const TControlLayout& layout)
       : TNativeControl(parent, {GridClass(), WS_TABSTOP | WS_BORDER | WS_HSCROLL | WS_VSCROLL},
                        layout.Bounds),
-        font_(window_.Font()) {
+        font_(window_.Font()),
+        readers_({{window_.Handle(), view_, cursor_, cells_},
+                  [this](TCell cell) { MoveCursor(cell, false); }}) {
     OpenTheme();
     window_.SetHandler([this](UINT message, WPARAM wparam, LPARAM lparam) {
       return Handle(message, wparam, lparam);
@@ -122,7 +122,7 @@ class TWin32StringGrid final : public TNativeControl<TStringGrid> {
     if (!Inside({col, row}) || cells_[Index({col, row})] == text)
       return;
     cells_[Index({col, row})] = text;
-    Notify(EVENT_OBJECT_NAMECHANGE, {col, row});
+    readers_.Notify(EVENT_OBJECT_NAMECHANGE, {col, row});
     if (view_.Shown({col, row})) {
       const TGridView::TRect area = view_.CellRect({col, row});
       const RECT rect{area.Left, area.Top, area.Right, area.Bottom};
@@ -146,18 +146,9 @@ class TWin32StringGrid final : public TNativeControl<TStringGrid> {
   void OnScroll(int bar, WORD request);
   void OnButtonDown(LPARAM point, WPARAM keys);
   void MoveCursor(TCell cell, bool extend);
-  LRESULT AnswerAccessibility(WPARAM wparam);
-  LRESULT AnswerAutomation(WPARAM wparam, LPARAM lparam);
-  TGridAutomation& Automation();
-  // Tells readers of a change: MSAA's event, and what UI Automation clients hear of it.
-  void Notify(DWORD event, TCell cell) const {
-    NotifyWinEvent(event, window_.Handle(), OBJID_CLIENT, CellChildId(cell, view_.Cols));
-    if (automation_)
-      automation_->OnWinEvent(event, cell);
-  }
   void NotifyFocus() const {
     if (cursor_.HasCurrent() && GetFocus() == window_.Handle())
-      Notify(EVENT_OBJECT_FOCUS, cursor_.Current());
+      readers_.Notify(EVENT_OBJECT_FOCUS, cursor_.Current());
   }
   void ScaleCells();
   void OpenTheme() { theme_.reset(OpenThemeData(window_.Handle(), L"HEADER")); }
@@ -173,11 +164,9 @@ class TWin32StringGrid final : public TNativeControl<TStringGrid> {
   HFONT font_;
   bool dragging_ = false;
   bool relayout_running_ = false;
-  // Made at a screen reader's first request; after the texts, the cursor and the view, which it
-  // reads, so that it lets go of them before they are destroyed.
-  TGridAccessiblePtr accessible_;
-  // The same for UI Automation clients.
-  TGridAutomationPtr automation_;
+  // After the texts, the cursor and the view, which the readers read, so that they let go of them
+  // before they are destroyed.
+  TGridReaders readers_;
 };
 
 std::optional<LRESULT> TWin32StringGrid::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -221,21 +210,10 @@ std::optional<LRESULT> TWin32StringGrid::Handle(UINT message, WPARAM wparam, LPA
       InvalidateRect(window_.Handle(), nullptr, FALSE);  // the focus rectangle goes
       return std::nullopt;
     case WM_GETOBJECT:
-      if (static_cast<LONG>(lparam) == OBJID_CLIENT)
-        return AnswerAccessibility(wparam);
-      if (static_cast<LONG>(lparam) == uia::kUiaRootObjectId && uia::Available())
-        return AnswerAutomation(wparam, lparam);
-      return std::nullopt;  // the frame, the scroll bars: the system's
     case kGetGridAutomation:
-      // A raw pointer means something only in this thread: nobody else gets one.
-      if (InSendMessage())
-        return 0;
-      Automation().AddRef();
-      return reinterpret_cast<LRESULT>(static_cast<uia::IRawElementProviderSimple*>(&Automation()));
+      return readers_.Answer(message, wparam, lparam);
     case WM_DESTROY:
-      // A reader that still holds either learns that the table is gone.
-      accessible_.reset();
-      automation_.reset();
+      readers_.Disconnect();
       return std::nullopt;
     case WM_SIZE:
       Relayout();
@@ -282,8 +260,7 @@ void TWin32StringGrid::Resize(int cols, int rows) {
   view_.Cols = cols;
   view_.Rows = rows;
   cursor_.Resize(cols, rows);
-  // Other cells: what readers knew of the table is out of date.
-  NotifyWinEvent(EVENT_OBJECT_REORDER, window_.Handle(), OBJID_CLIENT, CHILDID_SELF);
+  readers_.NotifyReorder();
   Relayout();
 }
 
@@ -349,24 +326,6 @@ void TWin32StringGrid::OnButtonDown(LPARAM point, WPARAM keys) {
   dragging_ = true;
 }
 
-LRESULT TWin32StringGrid::AnswerAccessibility(WPARAM wparam) {
-  if (!accessible_)
-    accessible_ = TGridAccessible::Create({window_.Handle(), view_, cursor_, cells_});
-  return LresultFromObject(__uuidof(IAccessible), wparam, accessible_.get());
-}
-
-TGridAutomation& TWin32StringGrid::Automation() {
-  if (!automation_) {
-    automation_ = TGridAutomation::Create({{window_.Handle(), view_, cursor_, cells_},
-                                           [this](TCell cell) { MoveCursor(cell, false); }});
-  }
-  return *automation_;
-}
-
-LRESULT TWin32StringGrid::AnswerAutomation(WPARAM wparam, LPARAM lparam) {
-  return uia::ReturnRawElementProvider(window_.Handle(), wparam, lparam, &Automation());
-}
-
 void TWin32StringGrid::MoveCursor(TCell cell, bool extend) {
   const TCell current = cursor_.Current();
   const TCell far_corner = cursor_.FarCorner();
@@ -379,11 +338,9 @@ void TWin32StringGrid::MoveCursor(TCell cell, bool extend) {
   // focus, which is what a reader reads out.
   if (cursor_.FarCorner() != far_corner || cursor_.Current() != current) {
     if (extend) {
-      NotifyWinEvent(EVENT_OBJECT_SELECTIONWITHIN, window_.Handle(), OBJID_CLIENT, CHILDID_SELF);
-      if (automation_)
-        automation_->OnWinEvent(EVENT_OBJECT_SELECTIONWITHIN, cursor_.FarCorner());
+      readers_.NotifySelectionWithin(cursor_.FarCorner());
     } else {
-      Notify(EVENT_OBJECT_SELECTION, cursor_.Current());
+      readers_.Notify(EVENT_OBJECT_SELECTION, cursor_.Current());
     }
   }
   if (cursor_.Current() != current)
