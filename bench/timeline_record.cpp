@@ -11,9 +11,9 @@
 #include <string>
 
 #include "frm_main_probe.h"
-#include "runtime/greedy_ideal.h"
-#include "runtime/trace_json.h"
-#include "runtime/trace_pauses.h"
+#include "trace_readers/greedy_ideal.h"
+#include "trace_readers/json.h"
+#include "trace_readers/pauses.h"
 #include "timeline_steps.h"
 #include "uFrmMain.h"
 #include "ui/toolkit.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runtime/trace.h"
-#include "runtime/trace_stretches.h"
+#include "trace_readers/stretches.h"
 
 // One step of a run as bench/timeline_svg.py draws it.
 struct TimelineStep {

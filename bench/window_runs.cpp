@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "runtime/greedy_ideal.h"
+#include "trace_readers/greedy_ideal.h"
 #include "stats.h"
 #include "ui/toolkit.h"
 

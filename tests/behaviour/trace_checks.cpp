@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/trace_json.h"
+#include "trace_readers/json.h"
 #include "trace_event_check.h"
 #include "uFrmMain.h"
 

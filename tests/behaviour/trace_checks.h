@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/trace.h"
-#include "runtime/trace_stretches.h"
+#include "trace_readers/stretches.h"
 
 // A run of the window as its trace recorded it, and checks of it that report through GoogleTest;
 // call them inside ASSERT_NO_FATAL_FAILURE.

@@ -12,9 +12,9 @@
 #include "event_loop.h"
 #include "page.h"
 #include "runtime/trace.h"
-#include "runtime/trace_json.h"
-#include "runtime/trace_lanes.h"
-#include "runtime/trace_summary.h"
+#include "trace_readers/json.h"
+#include "trace_readers/lanes.h"
+#include "trace_readers/summary.h"
 
 namespace ui::web {
 namespace {

@@ -1,10 +1,10 @@
-#include "trace_summary.h"
+#include "summary.h"
 
 #include <algorithm>
 #include <map>
 
 #include "greedy_ideal.h"
-#include "trace_pauses.h"
+#include "pauses.h"
 
 namespace rt::trace {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "trace.h"
-#include "trace_stretches.h"
+#include "runtime/trace.h"
+#include "stretches.h"
 
 namespace rt::trace {
 

@@ -1,4 +1,4 @@
-#include "trace_lanes.h"
+#include "lanes.h"
 
 #include <algorithm>
 #include <charconv>

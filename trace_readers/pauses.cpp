@@ -1,4 +1,4 @@
-#include "trace_pauses.h"
+#include "pauses.h"
 
 #include <algorithm>
 #include <map>

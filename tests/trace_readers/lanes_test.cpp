@@ -1,7 +1,7 @@
 // What a live view of the threads draws from a trace drained bit by bit: each stretch on its
 // thread's lane in the shape of what it is, a summation with its row, the teardown's steps, and
 // the curve of the calls waiting for the UI thread.
-#include "runtime/trace_lanes.h"
+#include "trace_readers/lanes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "trace.h"
-#include "trace_stretches.h"
+#include "runtime/trace.h"
+#include "stretches.h"
 
 namespace rt::trace {
 
@@ -25,7 +25,7 @@ struct RunSummary {
   std::vector<std::string> locks;      // the locks waited for, in the order first waited for
   std::vector<WorkerSummary> workers;  // "worker 1" first
   std::int64_t makespan_ns = 0;        // from the start command to the run's end
-  // The greedy ideal (runtime/greedy_ideal.h) of the rows summed, with the pauses and first asks
+  // The greedy ideal (greedy_ideal.h) of the rows summed, with the pauses and first asks
   // measured in this run; 0 when no worker asked or none summed.
   std::int64_t ideal_ns = 0;
 };

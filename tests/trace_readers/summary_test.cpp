@@ -1,6 +1,6 @@
 // A run's text twin: what each worker did and waited for, and the run's makespan beside the greedy
 // ideal, read from a trace written by hand.
-#include "runtime/trace_summary.h"
+#include "trace_readers/summary.h"
 
 #include <gtest/gtest.h>
 
