@@ -11,10 +11,11 @@
 #include <string>
 
 #include "frm_main_probe.h"
-#include "runtime/greedy_ideal.h"
-#include "runtime/trace_json.h"
-#include "runtime/trace_pauses.h"
+#include "frm_main_roles.h"
 #include "timeline_steps.h"
+#include "trace_readers/greedy_ideal.h"
+#include "trace_readers/json.h"
+#include "trace_readers/pauses.h"
 #include "uFrmMain.h"
 #include "ui/toolkit.h"
 
@@ -142,8 +143,8 @@ int main(int argc, char* argv[]) {
     std::perror(argv[1]);
     return 1;
   }
-  WriteJson(out, numbers, rt::trace::PausesOf(run, batch.threads, pressed),
-            TimelineSteps(run, batch.threads, WorkerCount, pressed), pressed);
+  WriteJson(out, numbers, rt::trace::PausesOf(run, batch.threads, FrmMainRoles, pressed),
+            TimelineSteps(run, batch.threads, FrmMainRoles, WorkerCount, pressed), pressed);
   if (std::fclose(out) != 0)
     return 1;
   if (with_trace && !WriteFile(argv[3], rt::trace::TraceEventJson(batch.threads, run, pressed)))

@@ -16,12 +16,14 @@ bool Named(const char* label, std::string_view name) {
 
 class Lanes {
  public:
-  Lanes(const std::vector<rt::trace::ThreadInfo>& threads, int workers) : ui_(workers) {
+  Lanes(const std::vector<rt::trace::ThreadInfo>& threads, const rt::trace::Roles& roles,
+        int workers)
+      : ui_(workers) {
     for (const auto& info : threads) {
       if (info.name == "UI")
         lanes_[info.id] = workers;
-      else if (info.name.starts_with("worker "))
-        lanes_[info.id] = std::stoi(info.name.substr(7)) - 1;
+      else if (const int k = rt::trace::WorkerNumber(roles, info.name); k > 0)
+        lanes_[info.id] = k - 1;
     }
   }
   // -1 for a thread that has no lane.
@@ -48,12 +50,13 @@ const Stretch* NextSummation(const std::vector<Stretch>& stretches, std::uint32_
   return next;
 }
 
-// A worker asks for a row as it begins to wait for the grid lock, and reports a result as it
-// begins to wait for the progress lock: each of its two events takes its lock first thing.
-const char* AskOrResult(const Stretch& wait) {
-  if (Named(wait.label, "grid lock"))
+// A worker asks for a row as it begins to wait for the lock that hands out the rows, and reports a
+// result as it begins to wait for the lock that posts the results: each of its two events takes its
+// lock first thing.
+const char* AskOrResult(const Stretch& wait, const rt::trace::Roles& roles) {
+  if (Named(wait.label, roles.hand_out_lock))
     return "ask";
-  if (Named(wait.label, "progress lock"))
+  if (Named(wait.label, roles.result_lock))
     return "result";
   return nullptr;
 }
@@ -69,8 +72,9 @@ bool HasCallInside(const std::vector<Stretch>& stretches, const Stretch& hold) {
 
 std::vector<TimelineStep> TimelineSteps(const rt::trace::TraceStretches& run,
                                         const std::vector<rt::trace::ThreadInfo>& threads,
-                                        int workers, std::int64_t start_ns) {
-  const Lanes lanes(threads, workers);
+                                        const rt::trace::Roles& roles, int workers,
+                                        std::int64_t start_ns) {
+  const Lanes lanes(threads, roles, workers);
   const auto& stretches = run.Stretches();
   std::vector<TimelineStep> steps;
   for (const Stretch& s : stretches) {
@@ -78,17 +82,17 @@ std::vector<TimelineStep> TimelineSteps(const rt::trace::TraceStretches& run,
     if (s.begin_ns < start_ns || lane < 0)
       continue;
     if (s.what == W::kWaitsForLock && lanes.IsWorker(lane)) {
-      if (const char* step = AskOrResult(s))
+      if (const char* step = AskOrResult(s, roles))
         steps.push_back({s.begin_ns, lane, step});
     } else if (s.what == W::kWaitsForUi) {
       steps.push_back({s.begin_ns, lane, "sync_pushed"});
       steps.push_back({s.end_ns, lane, "sync_resumed"});
-    } else if (s.what == W::kHoldsLock && Named(s.label, "grid lock")) {
+    } else if (s.what == W::kHoldsLock && Named(s.label, roles.hand_out_lock)) {
       const Stretch* task =
           HasCallInside(stretches, s) ? NextSummation(stretches, s.thread, s.end_ns) : nullptr;
       steps.push_back(task ? TimelineStep{s.end_ns, lane, "handed", task->row, task->number}
                            : TimelineStep{s.end_ns, lane, "refused"});
-    } else if (s.what == W::kHoldsLock && Named(s.label, "progress lock")) {
+    } else if (s.what == W::kHoldsLock && Named(s.label, roles.result_lock)) {
       steps.push_back({s.end_ns, lane, "reported"});
     } else if (s.what == W::kSums) {
       steps.push_back({s.begin_ns, lane, "count_start", s.row, s.number});

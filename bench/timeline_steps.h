@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "runtime/trace.h"
-#include "runtime/trace_stretches.h"
+#include "trace_readers/roles.h"
+#include "trace_readers/stretches.h"
 
 // One step of a run as bench/timeline_svg.py draws it.
 struct TimelineStep {
@@ -17,11 +18,12 @@ struct TimelineStep {
 };
 
 // The steps of a traced run from `start_ns` on, in the order of their times, in the drawing's
-// terms: a worker's wait for the grid lock is its request for a row, and a hold of that lock with a
-// synchronous call inside is a hand-out and one without is a refusal; its wait for the progress
-// lock is a result, and the end of that hold the result reported. The threads named
-// "worker 1" to "worker N" and "UI" are the lanes; what the UI thread paints comes as events named
-// "paint".
+// terms: a worker's wait for the lock that hands out the rows is its request for a row, and a hold
+// of that lock with a synchronous call inside is a hand-out and one without is a refusal; its wait
+// for the lock that posts the results is a result, and the end of that hold the result reported.
+// Workers 1 to `workers`, named as `roles` says, and "UI" are the lanes; what the UI thread paints
+// comes as events named "paint".
 std::vector<TimelineStep> TimelineSteps(const rt::trace::TraceStretches& run,
                                         const std::vector<rt::trace::ThreadInfo>& threads,
-                                        int workers, std::int64_t start_ns);
+                                        const rt::trace::Roles& roles, int workers,
+                                        std::int64_t start_ns);

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "runtime/greedy_ideal.h"
+#include "frm_main_roles.h"
 #include "stats.h"
+#include "trace_readers/greedy_ideal.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -41,7 +42,7 @@ std::optional<TimedRun> RunOnce(TFrmMain& window, const RunLoop& loop) {
   rt::trace::TraceStretches run;
   run.Add(batch.steps);
   TimedRun result{Milliseconds(*enabled - pressed),
-                  rt::trace::PausesOf(run, batch.threads, pressed_on_trace)};
+                  rt::trace::PausesOf(run, batch.threads, FrmMainRoles, pressed_on_trace)};
   if (result.pauses.first_asks.size() != WorkerCount) {
     std::fprintf(stderr, "window_bench: not every worker took part in the run\n");
     return std::nullopt;

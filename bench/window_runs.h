@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/trace_pauses.h"
+#include "trace_readers/pauses.h"
 #include "uFrmMain.h"
 
 // The clock of the runs' makespans.

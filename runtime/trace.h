@@ -6,8 +6,12 @@
 #include <vector>
 
 // A trace of the program's own steps: who waits for which lock, who waits for the UI thread and
-// what the UI thread runs meanwhile, who pauses. The thread class, the lock, the calls onto the
-// UI thread, the pauses and the grid report their own steps; nothing else needs to.
+// what the UI thread runs meanwhile, who pauses. The run-time layer reports most of them: the
+// thread class (its pauses, its end, Terminate and WaitFor), the lock, the calls onto the UI
+// thread. The toolkit-neutral grid (ui/controls.cpp) adds its cells read and written, each
+// toolkit's event loop when the UI thread idles, and a listener may note the events it wants
+// seen (the timeline's recorder, bench/timeline_record.cpp, notes Qt's repaints). The program
+// itself reports nothing; what is read from a trace lives apart (trace_readers/).
 //
 // Each thread writes into a buffer of its own, which no other thread writes, so recording takes
 // no lock that threads share. A reader (the UI thread, once per frame, or a test) collects what
@@ -27,7 +31,7 @@ enum class Kind : std::uint8_t {
   kPauseEnds,      //
   kCallBegins,     // UI thread; id: the call; label "Synchronize" or "Queue"
   kCallEnds,       //
-  kEventBegins,    // UI thread: the toolkit dispatches an event, named by the label
+  kEventBegins,    // UI thread: an event that a listener notes, named by the label
   kEventEnds,      //
   kIdleBegins,     // UI thread: its loop waits for something to do
   kIdleEnds,       //

@@ -17,7 +17,7 @@ TFrmMain::TFrmMain() : TForm(Layout()) {
 void TFrmMain::FormCreate() {
   for (std::size_t i = 0; i < FCountThreadArr.size(); ++i) {
     auto& worker = FCountThreadArr[i];
-    worker = TCountThread::Create("worker " + std::to_string(i + 1));
+    worker = TCountThread::Create(WorkerNamePrefix + std::to_string(i + 1));
     worker->SetOnMsg(std::bind_front(&TFrmMain::OnThreadMsg, this));
     worker->SetOnCountAction(std::bind_front(&TFrmMain::DoOnCountAction, this));
   }

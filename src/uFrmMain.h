@@ -12,6 +12,11 @@
 inline constexpr int WorkerCount = 5;
 inline constexpr int TaskCount = 20;
 
+// The names of the window's two locks and of its workers, as a trace of a run shows them.
+inline constexpr char GridLockName[] = "grid lock";          // hands out the rows
+inline constexpr char ProgressLockName[] = "progress lock";  // posts the results
+inline constexpr char WorkerNamePrefix[] = "worker ";        // then the worker's number, from 1
+
 // The main window: a table of TaskCount numbers and a pool of WorkerCount workers that sum them.
 //
 // The start button arms every worker. Each armed worker asks for the next row under the grid lock,
@@ -69,8 +74,8 @@ class TFrmMain : public ui::TForm {
   // like FCurRow.
   std::atomic<std::int32_t> FFininshedCount{0};
 
-  rt::TLock FNumsLock{"grid lock"};         // FCurRow and the hand-out of a row
-  rt::TLock FProcessLock{"progress lock"};  // FFininshedCount and the posting of a result
+  rt::TLock FNumsLock{GridLockName};         // FCurRow and the hand-out of a row
+  rt::TLock FProcessLock{ProgressLockName};  // FFininshedCount and the posting of a result
 
   // Declared last, so destroyed first: the workers use the counters and locks above until they
   // have ended. (FormDestroy normally frees them before any member is destroyed.) A slot stays

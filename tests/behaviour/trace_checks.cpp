@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
-#include "runtime/trace_json.h"
+#include "frm_main_roles.h"
 #include "trace_event_check.h"
+#include "trace_readers/json.h"
+#include "trace_readers/lanes.h"
+#include "trace_readers/pauses.h"
+#include "trace_readers/summary.h"
 #include "uFrmMain.h"
 
 namespace {
@@ -28,7 +33,7 @@ std::vector<Stretch> Of(const TracedRun& run, W what) {
 // A hold of the grid lock with a synchronous call of the holder's inside: the call reads the row's
 // number.
 bool IsHandOut(const TracedRun& run, const Stretch& hold) {
-  if (hold.what != W::kHoldsLock || std::string_view(hold.label) != "grid lock")
+  if (hold.what != W::kHoldsLock || std::string_view(hold.label) != GridLockName)
     return false;
   const auto& all = run.stretches.Stretches();
   return std::any_of(all.begin(), all.end(), [&hold](const Stretch& s) {
@@ -49,7 +54,7 @@ TracedRun TracedRun::Take() {
 std::vector<std::uint32_t> TracedRun::Workers() const {
   std::vector<std::uint32_t> workers;
   for (int i = 1; i <= WorkerCount; ++i) {
-    const std::string name = "worker " + std::to_string(i);
+    const std::string name = WorkerNamePrefix + std::to_string(i);
     // The latest of that name: a worker of an earlier window may still be listed.
     const auto info = std::find_if(batch.threads.rbegin(), batch.threads.rend(),
                                    [&name](const auto& t) { return t.name == name; });
@@ -151,6 +156,38 @@ void CheckTraceEventJson(const TracedRun& run) {
   const std::string json = rt::trace::TraceEventJson(run.batch.threads, run.stretches, origin);
   const auto problems = TraceEventProblems(json);
   EXPECT_TRUE(problems.empty()) << problems.front();
-  for (const char* name : {"\"UI\"", "\"worker 1\"", "\"worker 5\""})
-    EXPECT_NE(json.find(name), std::string::npos) << name;
+  const std::string names[] = {"UI", WorkerNamePrefix + std::string("1"),
+                               WorkerNamePrefix + std::to_string(WorkerCount)};
+  for (const std::string& name : names)
+    EXPECT_NE(json.find('"' + name + '"'), std::string::npos) << name;
+}
+
+void CheckReadersKnowTheWindow(const TracedRun& run) {
+  rt::trace::TraceLanes lanes(FrmMainRoles);
+  lanes.Add(run.batch);
+  std::map<int, int> hand_outs;  // by lane
+  for (const rt::trace::LaneMark& mark : lanes.TakeClosed(true))
+    hand_outs[mark.lane] += mark.shape == rt::trace::LaneMark::Shape::kHoldsGridLock;
+  for (int lane = 1; lane <= WorkerCount; ++lane)
+    EXPECT_GT(hand_outs[lane], 0) << "no hand-out on the lane of worker " << lane;
+
+  const std::int64_t start = run.batch.steps.front().ns;
+  const std::int64_t end = run.batch.steps.back().ns;
+  const auto summary =
+      rt::trace::SummariseRun(run.stretches, run.batch.threads, FrmMainRoles, start, end);
+  // A worker of an earlier window may still be listed, with nothing in this run.
+  std::set<std::string> names;
+  std::size_t rows = 0;
+  for (const auto& worker : summary.workers) {
+    names.insert(worker.name);
+    rows += worker.rows.size();
+  }
+  for (int i = 1; i <= WorkerCount; ++i) {
+    const std::string name = WorkerNamePrefix + std::to_string(i);
+    EXPECT_TRUE(names.contains(name)) << name << " is no worker of the summary";
+  }
+  EXPECT_EQ(rows, std::size_t{TaskCount});
+  EXPECT_GT(summary.ideal_ns, 0);
+  const auto pauses = rt::trace::PausesOf(run.stretches, run.batch.threads, FrmMainRoles, start);
+  EXPECT_EQ(pauses.first_asks.size(), std::size_t{WorkerCount});
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/trace.h"
-#include "runtime/trace_stretches.h"
+#include "trace_readers/stretches.h"
 
 // A run of the window as its trace recorded it, and checks of it that report through GoogleTest;
 // call them inside ASSERT_NO_FATAL_FAILURE.
@@ -15,7 +15,7 @@ struct TracedRun {
 
   // Stops listening and takes what was recorded since Start.
   static TracedRun Take();
-  // The threads named "worker 1" to "worker 5", in that order; fails the test if one is missing.
+  // The window's workers 1 to 5, by their names, in that order; fails the test if one is missing.
   std::vector<std::uint32_t> Workers() const;
 };
 
@@ -39,3 +39,8 @@ void CheckNothingAfterWaitFor(const TracedRun& run);
 
 // The run's trace-event JSON passes the check of the format.
 void CheckTraceEventJson(const TracedRun& run);
+
+// The trace's readers, given the window's roles (frm_main_roles.h), find what a full run did: each
+// worker on its lane asking for rows under the lock that hands them out, every row summed, and the
+// greedy ideal. A lock or a worker renamed in one place and not the other fails here.
+void CheckReadersKnowTheWindow(const TracedRun& run);

@@ -27,6 +27,7 @@ TEST_F(FrmMainTrace, fullRun) {
   ASSERT_NO_FATAL_FAILURE(CheckLocksHeldOneAtATime(run));
   ASSERT_NO_FATAL_FAILURE(CheckCallsRanInsideTheirWaits(run));
   ASSERT_NO_FATAL_FAILURE(CheckTraceEventJson(run));
+  ASSERT_NO_FATAL_FAILURE(CheckReadersKnowTheWindow(run));
 }
 
 // Closing mid-run: the UI thread terminates and waits for each worker in turn, serving the last

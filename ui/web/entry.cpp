@@ -2,6 +2,7 @@
 // which becomes the UI thread: it may block, as a worker's Synchronize and the window's teardown
 // need, while the browser's main thread stays free for the page.
 #include "run_view.h"
+#include "src/uFrmMain.h"
 #include "ui/toolkit.h"
 
 int main() {
@@ -10,6 +11,6 @@ int main() {
   // workers while the pump is still there to serve their calls.
   ui::TUiCallPump pump;
   // Freed after the window, while the pump still serves: it shows the teardown to its end.
-  ui::web::TRunView view;
+  ui::web::TRunView view({GridLockName, ProgressLockName, WorkerNamePrefix});
   return ui::AppMain();
 }

@@ -12,9 +12,9 @@
 #include "event_loop.h"
 #include "page.h"
 #include "runtime/trace.h"
-#include "runtime/trace_json.h"
-#include "runtime/trace_lanes.h"
-#include "runtime/trace_summary.h"
+#include "trace_readers/json.h"
+#include "trace_readers/lanes.h"
+#include "trace_readers/summary.h"
 
 namespace ui::web {
 namespace {
@@ -87,6 +87,9 @@ std::string SummaryJson(const rt::trace::RunSummary& summary) {
 }  // namespace
 
 struct TRunView::TState {
+  explicit TState(const rt::trace::Roles& given) : roles(given), lanes(given) {}
+
+  rt::trace::Roles roles;
   int target = 0;
   bool shown = true;
   bool recording = false;
@@ -121,7 +124,7 @@ struct TRunView::TState {
     if (ending)
       Finish(false);
     rt::trace::Start();
-    lanes = {};
+    lanes = rt::trace::TraceLanes(roles);
     origin_ns = rt::trace::Now();
     recording = true;
     teardown = closing;
@@ -183,14 +186,14 @@ struct TRunView::TState {
     rt::trace::Stop();
     Take(true);
     const auto& threads = lanes.Threads();
-    page::TRequest request =
-        [summary =
-             SummaryJson(rt::trace::SummariseRun(lanes.Stretches(), threads, origin_ns, end_ns)),
-         json = rt::trace::TraceEventJson(threads, lanes.Stretches(), origin_ns),
-         closing = teardown] {
-          EM_ASM(calvendraView.finish(JSON.parse(UTF8ToString($0)), UTF8ToString($1), $2),
-                 summary.c_str(), json.c_str(), closing);
-        };
+    page::TRequest request = [summary = SummaryJson(rt::trace::SummariseRun(
+                                  lanes.Stretches(), threads, roles, origin_ns, end_ns)),
+                              json =
+                                  rt::trace::TraceEventJson(threads, lanes.Stretches(), origin_ns),
+                              closing = teardown] {
+      EM_ASM(calvendraView.finish(JSON.parse(UTF8ToString($0)), UTF8ToString($1), $2),
+             summary.c_str(), json.c_str(), closing);
+    };
     if (gone)
       page::Ask(request);
     else
@@ -202,10 +205,15 @@ struct TRunView::TState {
 std::mutex TRunView::TState::page_mutex;
 TRunView::TState* TRunView::TState::page_drains_for = nullptr;
 
-TRunView::TRunView() : state_(std::make_unique<TState>()) {
+TRunView::TRunView(const rt::trace::Roles& roles) : state_(std::make_unique<TState>(roles)) {
   TState* state = state_.get();
   state->target = AddTarget([state](TEventKind kind) { state->OnEvent(kind); });
-  page::Send([target = state->target] { EM_ASM(calvendraView.create($0), target); });
+  page::Send([target = state->target, worker = std::string(roles.worker_prefix),
+              hand_out = std::string(roles.hand_out_lock),
+              result = std::string(roles.result_lock)] {
+    EM_ASM(calvendraView.create($0, UTF8ToString($1), UTF8ToString($2), UTF8ToString($3)), target,
+           worker.c_str(), hand_out.c_str(), result.c_str());
+  });
   the_view = state;
 }
 

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "trace_readers/roles.h"
+
 // The page's live view of the program's threads, beside its window (view.js): a lane per thread,
 // drawn while a run goes on from the trace (runtime/trace.h), which listens only while the view
 // shows and a run or the teardown goes on. The page asks for what came since its last frame; the
@@ -11,10 +13,11 @@
 namespace ui::web {
 
 // Made by the program's entry before its window, and freed after it: at that moment the window
-// has gone, and the teardown's last steps go to the page. UI thread only.
+// has gone, and the teardown's last steps go to the page. `roles`: the program's locks and workers
+// by their names, which the lanes, the text twin and the page's words follow. UI thread only.
 class TRunView {
  public:
-  TRunView();
+  explicit TRunView(const rt::trace::Roles& roles);
   ~TRunView();
   TRunView(const TRunView&) = delete;
   TRunView& operator=(const TRunView&) = delete;

@@ -9,18 +9,21 @@
 var calvendraView = (() => {
   const storageKey = "calvendra-thread-view-shown";
   const focusKey = { name: "Alt+Shift+V", matches: (event) => event.code === "KeyV" && event.altKey && event.shiftKey && !event.ctrlKey && !event.metaKey };
-  const laneNames = ["UI", "worker 1", "worker 2", "worker 3", "worker 4", "worker 5"];
+  // The lanes shown before a run: the UI thread's and the window's five workers'. The workers'
+  // names and the locks' come from the program (create).
+  const firstLanes = 6;
+  const names = { worker: "", handOut: "", result: "" };
   // The shapes of run_view.cpp's marks, in the order of rt::trace::LaneMark::Shape: what each
-  // says, its colour, its system colour under forced colours (drawn hollow where two would share
-  // one), and the share of the lane's height that it fills. `band`: drawn over the stretch it lies
-  // in; `instant`: a tick.
+  // says (after it, the name of its `lock`), its colour, its system colour under forced colours
+  // (drawn hollow where two would share one), and the share of the lane's height that it fills.
+  // `band`: drawn over the stretch it lies in; `instant`: a tick.
   const shapes = [
     { says: "pausing", colour: "#8c8c8c", forced: "GrayText", height: 0.3 },
-    { says: "waiting for the grid lock", colour: "#e69f00", forced: "GrayText", height: 0.6 },
-    { says: "holding the grid lock", colour: "#b34700", forced: "CanvasText", height: 0.85 },
+    { says: "waiting for the", lock: "handOut", colour: "#e69f00", forced: "GrayText", height: 0.6 },
+    { says: "holding the", lock: "handOut", colour: "#b34700", forced: "CanvasText", height: 0.85 },
     { says: "summing", colour: "#0072b2", forced: "Highlight", height: 0.85 },
-    { says: "waiting for the progress lock", colour: "#cc79a7", forced: "GrayText", height: 0.6, hollow: true },
-    { says: "holding the progress lock", colour: "#7b2d6b", forced: "CanvasText", height: 0.85, hollow: true },
+    { says: "waiting for the", lock: "result", colour: "#cc79a7", forced: "GrayText", height: 0.6, hollow: true },
+    { says: "holding the", lock: "result", colour: "#7b2d6b", forced: "CanvasText", height: 0.85, hollow: true },
     { says: "waiting in Synchronize for the UI thread", colour: "#f0e442", forced: "Canvas", height: 0.3, band: true },
     { says: "running a Synchronize call", colour: "#009e73", forced: "LinkText", height: 0.85 },
     { says: "running a queued call", colour: "#56b4e9", forced: "LinkText", height: 0.55, hollow: true },
@@ -64,8 +67,8 @@ var calvendraView = (() => {
     return element;
   }
 
-  function laneCount() { return Math.max(laneNames.length, run.lanes); }
-  function laneName(lane) { return lane < laneNames.length ? laneNames[lane] : "worker " + lane; }
+  function laneCount() { return Math.max(firstLanes, run.lanes); }
+  function laneName(lane) { return lane === 0 ? "UI" : names.worker + lane; }
   // The top of a lane: the curve lies between the UI thread's lane and the first worker's.
   function laneTop(lane) {
     return geometry.top + (lane === 0 ? 0 : geometry.lane + geometry.curve + (lane - 1) * (geometry.lane + geometry.gap) + geometry.gap);
@@ -76,8 +79,10 @@ var calvendraView = (() => {
   // to hold the window's first frames back. Until the window shows (the event that page.js sends),
   // the view asks for no frames, which would only come between the requests that build it. It is
   // built sooner if the program needs it sooner.
-  function create(viewTarget) {
+  function create(viewTarget, workerPrefix, handOutLock, resultLock) {
     target = viewTarget;
+    Object.assign(names, { worker: workerPrefix, handOut: handOutLock, result: resultLock });
+    for (const s of shapes) if (s.lock) s.says += " " + names[s.lock];
     let framesShown = 0;
     const wait = () => {
       if (++framesShown < 3) requestAnimationFrame(wait);

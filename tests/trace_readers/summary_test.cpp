@@ -1,6 +1,6 @@
 // A run's text twin: what each worker did and waited for, and the run's makespan beside the greedy
 // ideal, read from a trace written by hand.
-#include "runtime/trace_summary.h"
+#include "trace_readers/summary.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 namespace {
 
 constexpr std::int64_t kMs = 1'000'000;
+constexpr rt::trace::Roles kRoles = ScriptedTrace::kRoles;
 
 // Two workers. Worker 1 takes row 1 (3 terms) at once; worker 2 asks at the same moment, waits
 // 2 ms for each lock and takes row 2 (2 terms), then row 3 (4 terms) after its pass pause. The
@@ -28,13 +29,13 @@ TEST(TraceSummary, eachWorkersRowsTermsAndWaitsAndTheMakespanBesideTheGreedyIdea
   ScriptedTrace script(2);
   const auto run = TwoWorkersRun(script);
   const auto threads = script.Take().threads;
-  const auto summary = rt::trace::SummariseRun(run, threads, 0, 24 * kMs);
+  const auto summary = rt::trace::SummariseRun(run, threads, kRoles, 0, 24 * kMs);
 
-  EXPECT_EQ(summary.locks, (std::vector<std::string>{"grid lock", "progress lock"}));
+  EXPECT_EQ(summary.locks, (std::vector<std::string>{"rows lock", "results lock"}));
   ASSERT_EQ(summary.workers.size(), 2u) << "the helper thread is no worker";
   const auto& w1 = summary.workers[0];
   const auto& w2 = summary.workers[1];
-  EXPECT_EQ(w1.name, "worker 1");
+  EXPECT_EQ(w1.name, "summer 1");
   EXPECT_EQ(w1.rows, (std::vector<std::int32_t>{1}));
   EXPECT_EQ(w1.terms, 3);
   EXPECT_EQ(w1.lock_wait_ns, (std::vector<std::int64_t>{0, 0}));
@@ -54,7 +55,7 @@ TEST(TraceSummary, onlyWhatBeganBetweenTheStartAndTheEndCounts) {
   const auto run = TwoWorkersRun(script);
   const auto threads = script.Take().threads;
   // From worker 2's second ask (18 ms) to the middle of its summation (21 ms).
-  const auto summary = rt::trace::SummariseRun(run, threads, 18 * kMs, 21 * kMs);
+  const auto summary = rt::trace::SummariseRun(run, threads, kRoles, 18 * kMs, 21 * kMs);
   EXPECT_TRUE(summary.workers[0].rows.empty());
   EXPECT_EQ(summary.workers[1].rows, (std::vector<std::int32_t>{3}));
   EXPECT_EQ(summary.workers[1].ui_wait_ns, 1 * kMs) << "the result's call came after the end";
@@ -64,7 +65,7 @@ TEST(TraceSummary, onlyWhatBeganBetweenTheStartAndTheEndCounts) {
 TEST(TraceSummary, aRunWithoutAnyAskHasNoIdeal) {
   ScriptedTrace script(2);
   rt::trace::TraceStretches run;
-  const auto summary = rt::trace::SummariseRun(run, script.Take().threads, 0, 5 * kMs);
+  const auto summary = rt::trace::SummariseRun(run, script.Take().threads, kRoles, 0, 5 * kMs);
   EXPECT_EQ(summary.ideal_ns, 0);
   EXPECT_EQ(summary.workers.size(), 2u);
   EXPECT_TRUE(summary.locks.empty());

@@ -1,8 +1,7 @@
-#include "trace_pauses.h"
+#include "pauses.h"
 
 #include <algorithm>
 #include <map>
-#include <string_view>
 
 namespace rt::trace {
 namespace {
@@ -13,21 +12,21 @@ double Milliseconds(std::int64_t ns) {
 
 }  // namespace
 
-bool IsWorker(const std::vector<ThreadInfo>& threads, std::uint32_t thread) {
+bool IsWorker(const Roles& roles, const std::vector<ThreadInfo>& threads, std::uint32_t thread) {
   for (const auto& info : threads) {
     if (info.id == thread)
-      return info.name.starts_with("worker ");
+      return WorkerNumber(roles, info.name) > 0;
   }
   return false;
 }
 
 RunPauses PausesOf(const TraceStretches& run, const std::vector<ThreadInfo>& threads,
-                   std::int64_t start_ns) {
-  // A worker asks for a row as it begins to wait for the grid lock.
+                   const Roles& roles, std::int64_t start_ns) {
+  // A worker asks for a row as it begins to wait for the lock that hands out the rows.
   std::map<std::uint32_t, std::int64_t> first_asks;
   for (const Stretch& s : run.Stretches()) {
-    if (s.what == Stretch::What::kWaitsForLock && s.begin_ns >= start_ns &&
-        std::string_view(s.label) == "grid lock" && IsWorker(threads, s.thread)) {
+    if (s.what == Stretch::What::kWaitsForLock && s.begin_ns >= start_ns && s.label &&
+        s.label == roles.hand_out_lock && IsWorker(roles, threads, s.thread)) {
       auto [ask, added] = first_asks.try_emplace(s.thread, s.begin_ns - start_ns);
       if (!added)
         ask->second = std::min(ask->second, s.begin_ns - start_ns);
@@ -43,7 +42,7 @@ RunPauses PausesOf(const TraceStretches& run, const std::vector<ThreadInfo>& thr
     if (s.what == Stretch::What::kSums) {
       summing_ns += s.end_ns - s.begin_ns;
       terms += s.pauses;
-    } else if (s.what == Stretch::What::kPauses && IsWorker(threads, s.thread)) {
+    } else if (s.what == Stretch::What::kPauses && IsWorker(roles, threads, s.thread)) {
       pass_ns += s.end_ns - s.begin_ns;
       ++passes;
     }

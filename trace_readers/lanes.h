@@ -4,13 +4,15 @@
 #include <map>
 #include <vector>
 
-#include "trace.h"
-#include "trace_stretches.h"
+#include "roles.h"
+#include "runtime/trace.h"
+#include "stretches.h"
 
 namespace rt::trace {
 
 // A stretch or a step as a live view of the threads draws it: on its thread's lane, in the shape
-// of what it is. Lane 0 is the UI thread, lane k "worker k".
+// of what it is. Lane 0 is the UI thread, lane k worker k. The grid lock is the lock that hands out
+// the rows (Roles::hand_out_lock).
 struct LaneMark {
   enum class Shape : std::uint8_t {
     kPauses,
@@ -48,6 +50,8 @@ struct PendingPoint {
 // are neither the UI thread nor a worker have no lane: their steps are left out.
 class TraceLanes {
  public:
+  explicit TraceLanes(const Roles& roles) : roles_(roles) {}
+
   void Add(const Batch& batch);
 
   // The marks that closed since the last call. A summation whose row is not known yet is held
@@ -63,9 +67,11 @@ class TraceLanes {
 
  private:
   int LaneOf(std::uint64_t thread) const;
+  LaneMark::Shape ShapeOf(const Stretch& s) const;
   void AddMark(const Stretch& s, std::vector<LaneMark>& marks) const;
   void CountPending(const Step& step);
 
+  Roles roles_;
   TraceStretches stretches_;
   std::vector<ThreadInfo> threads_;
   std::map<std::uint64_t, int> lanes_;  // thread id -> lane

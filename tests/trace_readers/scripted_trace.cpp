@@ -5,10 +5,11 @@
 
 using rt::trace::Kind;
 
-ScriptedTrace::ScriptedTrace(int workers) {
+ScriptedTrace::ScriptedTrace(int workers, const rt::trace::Roles& roles)
+    : hand_out_lock_(roles.hand_out_lock), result_lock_(roles.result_lock) {
   threads_.push_back({kUi, "UI"});
   for (int k = 1; k <= workers; ++k)
-    threads_.push_back({Worker(k), "worker " + std::to_string(k)});
+    threads_.push_back({Worker(k), std::string(roles.worker_prefix) + std::to_string(k)});
   threads_.push_back({Worker(workers + 1), "helper"});
 }
 
@@ -39,13 +40,13 @@ void ScriptedTrace::Task(int worker, std::int32_t row, std::int32_t number, std:
     Call(me, read_row, number);
     Step(me, Kind::kLockReleased, {.id = lock, .label = name});
   };
-  locked(1, "grid lock", row);
+  locked(1, hand_out_lock_.c_str(), row);
   for (std::int32_t term = 0; term < number; ++term) {
     Step(me, Kind::kPauseBegins, {.number = 1});
     ++ms_;
     Step(me, Kind::kPauseEnds, {.number = 1});
   }
-  locked(2, "progress lock", 0);
+  locked(2, result_lock_.c_str(), 0);
   Step(me, Kind::kQueues, {.id = (std::uint64_t{me} << 32) | ++calls_});
   Step(me, Kind::kPauseBegins, {.number = 10});
   ms_ += 10;

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "trace.h"
-#include "trace_stretches.h"
+#include "roles.h"
+#include "runtime/trace.h"
+#include "stretches.h"
 
 namespace rt::trace {
 
@@ -23,16 +24,17 @@ struct WorkerSummary {
 // A run's numbers, for the reader who wants them rather than a picture: the text twin of a view.
 struct RunSummary {
   std::vector<std::string> locks;      // the locks waited for, in the order first waited for
-  std::vector<WorkerSummary> workers;  // "worker 1" first
+  std::vector<WorkerSummary> workers;  // worker 1 first
   std::int64_t makespan_ns = 0;        // from the start command to the run's end
-  // The greedy ideal (runtime/greedy_ideal.h) of the rows summed, with the pauses and first asks
+  // The greedy ideal (greedy_ideal.h) of the rows summed, with the pauses and first asks
   // measured in this run; 0 when no worker asked or none summed.
   std::int64_t ideal_ns = 0;
 };
 
 // Sums up the stretches of a run from `start_ns` (the start command) to `end_ns` (its end, or the
-// moment the window was gone).
+// moment the window was gone); the workers and the lock that hands out the rows are as `roles`
+// says.
 RunSummary SummariseRun(const TraceStretches& run, const std::vector<ThreadInfo>& threads,
-                        std::int64_t start_ns, std::int64_t end_ns);
+                        const Roles& roles, std::int64_t start_ns, std::int64_t end_ns);
 
 }  // namespace rt::trace

@@ -1,4 +1,4 @@
-#include "trace_json.h"
+#include "json.h"
 
 #include <cstdio>
 #include <set>

@@ -1,7 +1,6 @@
-#include "trace_lanes.h"
+#include "lanes.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 #include <utility>
 
@@ -10,29 +9,24 @@ namespace {
 
 using Shape = LaneMark::Shape;
 
-// 0 for "UI", k for "worker k", -1 for any other thread.
-int LaneOfName(std::string_view name) {
+// 0 for "UI", k for worker k, -1 for any other thread.
+int LaneOfName(const Roles& roles, std::string_view name) {
   if (name == "UI")
     return 0;
-  constexpr std::string_view kWorker = "worker ";
-  if (!name.starts_with(kWorker))
-    return -1;
-  int k = 0;
-  const auto [end, error] = std::from_chars(name.data() + kWorker.size(), name.end(), k);
-  return error == std::errc() && end == name.end() && k > 0 ? k : -1;
+  const int k = WorkerNumber(roles, name);
+  return k > 0 ? k : -1;
 }
 
-bool IsGridLock(const Stretch& s) {
-  return s.label && std::string_view(s.label) == "grid lock";
-}
+}  // namespace
 
-Shape ShapeOf(const Stretch& s) {
+Shape TraceLanes::ShapeOf(const Stretch& s) const {
   using W = Stretch::What;
+  const bool hand_out = s.label && s.label == roles_.hand_out_lock;
   switch (s.what) {
     case W::kWaitsForLock:
-      return IsGridLock(s) ? Shape::kWaitsForGridLock : Shape::kWaitsForProgressLock;
+      return hand_out ? Shape::kWaitsForGridLock : Shape::kWaitsForProgressLock;
     case W::kHoldsLock:
-      return IsGridLock(s) ? Shape::kHoldsGridLock : Shape::kHoldsProgressLock;
+      return hand_out ? Shape::kHoldsGridLock : Shape::kHoldsProgressLock;
     case W::kWaitsForUi:
       return Shape::kWaitsForUi;
     case W::kRunsCall:
@@ -52,12 +46,10 @@ Shape ShapeOf(const Stretch& s) {
   return Shape::kPauses;
 }
 
-}  // namespace
-
 void TraceLanes::Add(const Batch& batch) {
   threads_ = batch.threads;
   for (const ThreadInfo& info : threads_) {
-    if (const int lane = LaneOfName(info.name); lane >= 0)
+    if (const int lane = LaneOfName(roles_, info.name); lane >= 0)
       lanes_[info.id] = lane;
   }
   stretches_.Add(batch.steps);

@@ -1,4 +1,4 @@
-#include "trace_stretches.h"
+#include "stretches.h"
 
 #include <string_view>
 #include <utility>

@@ -1,23 +1,23 @@
-#include "trace_summary.h"
+#include "summary.h"
 
 #include <algorithm>
 #include <map>
 
 #include "greedy_ideal.h"
-#include "trace_pauses.h"
+#include "pauses.h"
 
 namespace rt::trace {
 namespace {
 
-// The workers by their names' numbers: "worker 2" before "worker 10".
-std::vector<ThreadInfo> WorkersOf(const std::vector<ThreadInfo>& threads) {
+// The workers by their names' numbers: worker 2 before worker 10.
+std::vector<ThreadInfo> WorkersOf(const Roles& roles, const std::vector<ThreadInfo>& threads) {
   std::vector<ThreadInfo> workers;
   for (const ThreadInfo& info : threads) {
-    if (IsWorker(threads, info.id))
+    if (WorkerNumber(roles, info.name) > 0)
       workers.push_back(info);
   }
-  std::sort(workers.begin(), workers.end(), [](const ThreadInfo& a, const ThreadInfo& b) {
-    return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
+  std::sort(workers.begin(), workers.end(), [&roles](const ThreadInfo& a, const ThreadInfo& b) {
+    return WorkerNumber(roles, a.name) < WorkerNumber(roles, b.name);
   });
   return workers;
 }
@@ -32,8 +32,9 @@ std::size_t IndexOf(std::vector<std::string>& locks, const char* label) {
 }
 
 std::int64_t IdealNs(const TraceStretches& run, const std::vector<ThreadInfo>& threads,
-                     std::int64_t start_ns, const std::map<std::int32_t, std::int32_t>& numbers) {
-  const RunPauses pauses = PausesOf(run, threads, start_ns);
+                     const Roles& roles, std::int64_t start_ns,
+                     const std::map<std::int32_t, std::int32_t>& numbers) {
+  const RunPauses pauses = PausesOf(run, threads, roles, start_ns);
   if (pauses.first_asks.empty() || numbers.empty())
     return 0;
   std::vector<int> in_order;
@@ -47,10 +48,10 @@ std::int64_t IdealNs(const TraceStretches& run, const std::vector<ThreadInfo>& t
 }  // namespace
 
 RunSummary SummariseRun(const TraceStretches& run, const std::vector<ThreadInfo>& threads,
-                        std::int64_t start_ns, std::int64_t end_ns) {
+                        const Roles& roles, std::int64_t start_ns, std::int64_t end_ns) {
   RunSummary summary;
   summary.makespan_ns = end_ns - start_ns;
-  const std::vector<ThreadInfo> workers = WorkersOf(threads);
+  const std::vector<ThreadInfo> workers = WorkersOf(roles, threads);
   std::map<std::uint32_t, WorkerSummary*> by_thread;
   summary.workers.resize(workers.size());
   for (std::size_t i = 0; i < workers.size(); ++i) {
@@ -88,7 +89,7 @@ RunSummary SummariseRun(const TraceStretches& run, const std::vector<ThreadInfo>
   }
   for (WorkerSummary& w : summary.workers)
     w.lock_wait_ns.resize(summary.locks.size());
-  summary.ideal_ns = IdealNs(run, threads, start_ns, numbers);
+  summary.ideal_ns = IdealNs(run, threads, roles, start_ns, numbers);
   return summary;
 }
 

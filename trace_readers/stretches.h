@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "trace.h"
+#include "runtime/trace.h"
 
 namespace rt::trace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "trace.h"
-#include "trace_stretches.h"
+#include "runtime/trace.h"
+#include "stretches.h"
 
 namespace rt::trace {
 

@@ -1,7 +1,7 @@
 // What a live view of the threads draws from a trace drained bit by bit: each stretch on its
 // thread's lane in the shape of what it is, a summation with its row, the teardown's steps, and
 // the curve of the calls waiting for the UI thread.
-#include "runtime/trace_lanes.h"
+#include "trace_readers/lanes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +25,14 @@ std::vector<LaneMark> Having(const std::vector<LaneMark>& marks, Shape shape) {
 
 TEST(TraceLanes, eachStretchOnItsThreadsLaneInItsShape) {
   ScriptedTrace script(1);
-  script.Task(1, 7, 2);  // the grid from 0 to 1, sums from 1 to 3, the progress lock from 3 to 4
+  script.Task(1, 7,
+              2);  // the rows lock from 0 to 1, sums from 1 to 3, the results lock from 3 to 4
   script.Step(ScriptedTrace::Worker(2), Kind::kPauseBegins, {.number = 10});  // the helper
   script.Step(ScriptedTrace::kUi, Kind::kTerminates, {.id = ScriptedTrace::Worker(1)});
   script.Step(ScriptedTrace::kUi, Kind::kWaitForBegins, {.id = ScriptedTrace::Worker(1)});
   script.Step(ScriptedTrace::Worker(1), Kind::kThreadEnds);
   script.Step(ScriptedTrace::kUi, Kind::kWaitForEnds, {.id = ScriptedTrace::Worker(1)});
-  rt::trace::TraceLanes lanes;
+  rt::trace::TraceLanes lanes(ScriptedTrace::kRoles);
   lanes.Add(script.Take());
   const auto marks = lanes.TakeClosed();
 
@@ -80,7 +81,7 @@ TEST(TraceLanes, aSummationWaitsForItsRowUnlessAllIsAskedFor) {
         std::remove_if(read, batch.steps.end(),
                        [](const auto& step) { return step.thread == ScriptedTrace::kUi; }),
         batch.steps.end());
-    rt::trace::TraceLanes lanes;
+    rt::trace::TraceLanes lanes(ScriptedTrace::kRoles);
     lanes.Add(batch);
     EXPECT_TRUE(Having(lanes.TakeClosed(), Shape::kSums).empty()) << "a summation without its row";
     std::vector<LaneMark> sums;
@@ -101,7 +102,7 @@ TEST(TraceLanes, openStretchesEndNowAndTheCallsWaitingForTheUiThreadAreCounted) 
   script.Task(1, 2, 5);  // sums from 1 to 6 ms
   auto batch = script.Take();
   std::erase_if(batch.steps, [](const auto& step) { return step.ns > 3 * kMs; });
-  rt::trace::TraceLanes lanes;
+  rt::trace::TraceLanes lanes(ScriptedTrace::kRoles);
   lanes.Add(batch);
   const auto open = Having(lanes.Open(3 * kMs + 500), Shape::kSums);
   ASSERT_EQ(open.size(), 1u);
@@ -110,7 +111,7 @@ TEST(TraceLanes, openStretchesEndNowAndTheCallsWaitingForTheUiThreadAreCounted) 
 
   ScriptedTrace whole(1);
   whole.Task(1, 2, 5);
-  lanes = {};
+  lanes = rt::trace::TraceLanes(ScriptedTrace::kRoles);
   lanes.Add(whole.Take());
   std::vector<std::int32_t> counts;
   for (const auto& point : lanes.TakePending())

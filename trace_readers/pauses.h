@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "trace.h"
-#include "trace_stretches.h"
+#include "roles.h"
+#include "runtime/trace.h"
+#include "stretches.h"
 
 namespace rt::trace {
 
@@ -15,12 +16,12 @@ struct RunPauses {
   double pass_pause = 0;           // the 10 ms pause after every pass
 };
 
-// Whether `thread` is one of the window's workers: its name is "worker ...".
-bool IsWorker(const std::vector<ThreadInfo>& threads, std::uint32_t thread);
+// Whether `thread` is one of the window's workers, named as `roles` says.
+bool IsWorker(const Roles& roles, const std::vector<ThreadInfo>& threads, std::uint32_t thread);
 
-// Reads them from the trace of a run that began at `start_ns`; the threads named "worker ..."
-// are the workers. Workers that never asked have no first ask: the caller checks the size.
+// Reads them from the trace of a run that began at `start_ns`. Workers that never asked have no
+// first ask: the caller checks the size.
 RunPauses PausesOf(const TraceStretches& run, const std::vector<ThreadInfo>& threads,
-                   std::int64_t start_ns);
+                   const Roles& roles, std::int64_t start_ns);
 
 }  // namespace rt::trace
