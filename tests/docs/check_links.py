@@ -13,6 +13,7 @@ import sys
 
 LINK = re.compile(r'\]\(([^)\s]+)(?:\s+"[^"]*")?\)|(?:src|href)="([^"]+)"')
 HEADING = re.compile(r'^#{1,6}\s+(.*?)\s*#*\s*$', re.MULTILINE)
+FENCED = re.compile(r'```.*?```', re.DOTALL)
 CODE = re.compile(r'```.*?```|`[^`\n]*`', re.DOTALL)
 
 
@@ -23,7 +24,7 @@ def anchor(heading):
 
 
 def anchors(page):
-    text = CODE.sub('', page.read_text(encoding='utf-8'))
+    text = FENCED.sub('', page.read_text(encoding='utf-8'))
     return {anchor(heading) for heading in HEADING.findall(text)}
 
 
