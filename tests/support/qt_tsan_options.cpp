@@ -6,4 +6,6 @@
 // QtCore is not used: it drops every report with a frame of QtCore in either stack, and every call
 // that the UI thread runs comes from Qt's event loop, so it would hide just the races between a
 // worker and the UI thread. The options of TSAN_OPTIONS (the test presets') come on top of these.
-extern "C" const char* __tsan_default_options() { return "ignore_noninstrumented_modules=1"; }
+extern "C" const char* __tsan_default_options() {
+  return "ignore_noninstrumented_modules=1";
+}
