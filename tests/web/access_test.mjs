@@ -1,14 +1,13 @@
 // The program's page as a screen reader and a high-contrast screen show it: read through
 // Chromium's accessibility tree, pictured under forced colours (DevTools' emulation of Windows'
 // high contrast), and audited with axe-core, the accessibility engine that web projects test
-// with, at the version that scripts/install-deps keeps in the user's cache.
+// with, at the version that package.json pins and scripts/install-deps installs beside it.
 //
 //   node tests/web/access_test.mjs <the program's page: a URL or its HTML file>
 
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
-import { homedir } from 'node:os';
-import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { describe, test } from 'node:test';
 
 import { decodePng } from './png.mjs';
@@ -18,7 +17,12 @@ import {
 
 const program = useProgram(process.argv[2]);
 
-const axeScript = join(process.env.XDG_CACHE_HOME ?? join(homedir(), '.cache'), 'calvendra/axe-core/axe.min.js');
+const axeScript = fileURLToPath(new URL('node_modules/axe-core/axe.min.js', import.meta.url));
+// Where npm could not reach its registry, scripts/install-deps left its reason here.
+const unreachable = fileURLToPath(new URL('node_modules/.unreachable', import.meta.url));
+const axeMissing = !existsSync(axeScript) && (existsSync(unreachable)
+  ? `npm could not fetch axe-core: ${readFileSync(unreachable, 'utf8').trim()}`
+  : `no ${axeScript}: run scripts/install-deps`);
 const caption = 'FrmMain Calvendra';
 
 // The accessibility tree's nodes, each with its role, name and properties as plain values.
@@ -105,7 +109,7 @@ test('under forced colours the focus, the current cell and the selection show in
   assert.deepEqual(at([otherLeft + 5, otherTop + 5]), canvas, 'a cell outside the selection');
 });
 
-describe('axe-core finds nothing', { skip: !existsSync(axeScript) && `no ${axeScript}: run scripts/install-deps` }, () => {
+describe('axe-core finds nothing', { skip: axeMissing }, () => {
   // Every rule of WCAG 2.0 to 2.2 at levels A and AA, and axe's best practices.
   const tags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'];
 
