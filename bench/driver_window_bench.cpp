@@ -14,13 +14,11 @@
 namespace {
 
 constexpr int kRuns = 5;
-#ifdef __EMSCRIPTEN__
-// Each synchronous call wakes the UI thread, a Web Worker, whose pauses the browser times less
-// tightly than a desktop system does.
+// Both toolkits pay more for a call onto the UI thread than a desktop system does. In the browser
+// the UI thread is a Web Worker, whose pauses the browser times less tightly. Under Wine each
+// drawing call of the UI thread is a request to Wine's server, another process, and a result's
+// Synchronize still waits behind its own worker's memo line, which went before it.
 constexpr double kOverheadGoal = 1.02;
-#else
-constexpr double kOverheadGoal = 1.01;
-#endif
 
 // The loop of the tests' driver, which looks at the button right after each call onto the UI
 // thread has run, so the moment is the call's.

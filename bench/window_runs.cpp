@@ -41,8 +41,10 @@ std::optional<TimedRun> RunOnce(TFrmMain& window, const RunLoop& loop) {
   const rt::trace::Batch batch = rt::trace::Drain();
   rt::trace::TraceStretches run;
   run.Add(batch.steps);
-  TimedRun result{Milliseconds(*enabled - pressed),
-                  rt::trace::PausesOf(run, batch.threads, FrmMainRoles, pressed_on_trace)};
+  const auto makespan = std::chrono::duration_cast<std::chrono::nanoseconds>(*enabled - pressed);
+  TimedRun result{Milliseconds(makespan),
+                  rt::trace::PausesOf(run, batch.threads, FrmMainRoles, pressed_on_trace),
+                  UiThreadTimeOf(run, pressed_on_trace, pressed_on_trace + makespan.count())};
   if (result.pauses.first_asks.size() != WorkerCount) {
     std::fprintf(stderr, "window_bench: not every worker took part in the run\n");
     return std::nullopt;
@@ -82,18 +84,23 @@ void PrintMakespans(const WindowRuns& window, double overhead_goal,
   const double ideal = ExpectedGreedyMakespan(window.numbers, WorkerCount, kTermPause, kPassPause);
   const double ideal_at_zero =
       GreedyMakespan(window.numbers, std::vector<double>(WorkerCount, 0), kTermPause, kPassPause);
-  std::vector<double> makespans, to_measured, term_pauses, pass_pauses;
+  std::vector<double> makespans, to_measured, term_pauses, pass_pauses, busy_shares, sync_waits;
   for (std::size_t run = 0; run < window.runs.size(); ++run) {
     const TimedRun& r = window.runs[run];
     const double measured = GreedyMakespan(window.numbers, r.pauses.first_asks, r.pauses.term_pause,
                                            r.pauses.pass_pause);
-    std::printf("run %zu: makespan %.1f ms; pauses %.4f ms / %.3f ms, ideal with them %.1f ms%s\n",
-                run + 1, r.makespan, r.pauses.term_pause, r.pauses.pass_pause, measured,
-                more ? more(run).c_str() : "");
+    std::printf(
+        "run %zu: makespan %.1f ms; pauses %.4f ms / %.3f ms, ideal with them %.1f ms; UI thread "
+        "busy %.1f %%, Synchronize waits %.2f ms (p90 %.2f ms)%s\n",
+        run + 1, r.makespan, r.pauses.term_pause, r.pauses.pass_pause, measured,
+        100 * r.ui.busy_share, r.ui.sync_wait_ms, r.ui.sync_wait_p90_ms,
+        more ? more(run).c_str() : "");
     makespans.push_back(r.makespan);
     to_measured.push_back(r.makespan / measured);
     term_pauses.push_back(r.pauses.term_pause);
     pass_pauses.push_back(r.pauses.pass_pause);
+    busy_shares.push_back(r.ui.busy_share);
+    sync_waits.push_back(r.ui.sync_wait_ms);
   }
   const double to_exact = Median(makespans) / ideal;
   std::printf(
@@ -107,4 +114,8 @@ void PrintMakespans(const WindowRuns& window, double overhead_goal,
       "median pauses %.4f ms after a term, %.3f ms after a pass]\n",
       overhead, overhead_goal, Verdict(overhead <= overhead_goal), to_measured.size(),
       Median(term_pauses), Median(pass_pauses));
+  std::printf(
+      "UI thread busy during a run = %.1f %%, a Synchronize waits %.2f ms before the UI thread "
+      "runs it [medians of %zu runs; each run's wait its median]\n",
+      100 * Median(busy_shares), Median(sync_waits), busy_shares.size());
 }

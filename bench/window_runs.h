@@ -9,6 +9,7 @@
 
 #include "trace_readers/pauses.h"
 #include "uFrmMain.h"
+#include "ui_thread_time.h"
 
 // The clock of the runs' makespans.
 using BenchClock = std::chrono::steady_clock;
@@ -33,6 +34,7 @@ struct RunLoop {
 struct TimedRun {
   double makespan = 0;  // ms, from the button press to the re-enabled button
   rt::trace::RunPauses pauses;
+  UiThreadTime ui;  // from the press to the re-enabled button
 };
 
 struct WindowRuns {
@@ -45,6 +47,7 @@ std::optional<WindowRuns> RunWindow(int runs, const RunLoop& loop);
 
 // A line for each run, with what `more` adds about it (may be empty), then the makespans against
 // the two greedy ideals; `overhead_goal` is the goal of the second, ours over the ideal with the
-// pauses as long as they were.
+// pauses as long as they were. Beside them, where the UI thread's time went, which is what a
+// worker waiting in Synchronize waits for.
 void PrintMakespans(const WindowRuns& window, double overhead_goal,
                     const std::function<std::string(std::size_t run)>& more = {});

@@ -45,9 +45,18 @@ void PaintCell(HDC dc, const TGridPicture& picture, TCell cell, int text_height)
   Fill(dc, rect.left, rect.bottom, rect.right, rect.bottom + 1, line);
 }
 
-void PaintCells(HDC dc, const TGridPicture& picture) {
+// Whether the cell's area, with its grid lines, meets `area`.
+bool Meets(const TGridView& view, TCell cell, const RECT& area) {
+  const TGridView::TRect rect = view.CellRect(cell);
+  return rect.Left < area.right && rect.Right + TGridView::kLineWidth > area.left &&
+         rect.Top < area.bottom && rect.Bottom + TGridView::kLineWidth > area.top;
+}
+
+// Only the cells that meet `area`: a themed header cell costs far more to draw than its pixels,
+// and a run changes one cell at a time.
+void PaintCells(HDC dc, const TGridPicture& picture, const RECT& area) {
   const TGridView& view = picture.View;
-  Fill(dc, 0, 0, view.ClientWidth, view.ClientHeight, COLOR_WINDOW);
+  Fill(dc, area.left, area.top, area.right, area.bottom, COLOR_WINDOW);
   const HGDIOBJ old_font = SelectObject(dc, picture.Font);
   SetBkMode(dc, TRANSPARENT);
   TEXTMETRICW metrics{};
@@ -59,7 +68,8 @@ void PaintCells(HDC dc, const TGridPicture& picture) {
     for (int col = 0; col < view.Cols; col = col == 0 ? view.LeftCol : col + 1) {
       if (view.CellRect({col, row}).Left >= view.ClientWidth)
         break;
-      PaintCell(dc, picture, {col, row}, metrics.tmHeight);
+      if (Meets(view, {col, row}, area))
+        PaintCell(dc, picture, {col, row}, metrics.tmHeight);
     }
   }
   SelectObject(dc, old_font);
@@ -67,16 +77,20 @@ void PaintCells(HDC dc, const TGridPicture& picture) {
 
 }  // namespace
 
-void PaintGrid(HDC dc, const TGridPicture& picture) {
-  const int width = picture.View.ClientWidth;
-  const int height = picture.View.ClientHeight;
-  if (width <= 0 || height <= 0)
+void PaintGrid(HDC dc, const TGridPicture& picture, const RECT& asked) {
+  RECT area{};
+  const RECT client{0, 0, picture.View.ClientWidth, picture.View.ClientHeight};
+  if (!IntersectRect(&area, &asked, &client))
     return;
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  // The bitmap covers the area alone; its origin is moved so that cells paint at their places.
   const HDC buffer = CreateCompatibleDC(dc);
   const HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
   const HGDIOBJ old_bitmap = SelectObject(buffer, bitmap);
-  PaintCells(buffer, picture);
-  BitBlt(dc, 0, 0, width, height, buffer, 0, 0, SRCCOPY);
+  SetViewportOrgEx(buffer, -area.left, -area.top, nullptr);
+  PaintCells(buffer, picture, area);
+  BitBlt(dc, area.left, area.top, width, height, buffer, area.left, area.top, SRCCOPY);
   SelectObject(buffer, old_bitmap);
   DeleteObject(bitmap);
   DeleteDC(buffer);

@@ -24,7 +24,8 @@ struct TGridPicture {
   bool Focused;
 };
 
-// Paints the grid's client area through an off-screen bitmap, so that nothing flickers.
-void PaintGrid(HDC dc, const TGridPicture& picture);
+// Paints the part of the grid's client area in `area` (a paint's rectangle) through an off-screen
+// bitmap of that part, so that nothing flickers, and copies only it to `dc`.
+void PaintGrid(HDC dc, const TGridPicture& picture, const RECT& area);
 
 }  // namespace ui::win32

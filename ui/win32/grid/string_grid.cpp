@@ -293,7 +293,8 @@ void TWin32StringGrid::Paint() {
   PAINTSTRUCT paint{};
   const HDC dc = BeginPaint(window_.Handle(), &paint);
   const bool focused = GetFocus() == window_.Handle();
-  PaintGrid(dc, {view_, cursor_, cells_, theme_.get(), font_, window_.Scale(), focused});
+  PaintGrid(dc, {view_, cursor_, cells_, theme_.get(), font_, window_.Scale(), focused},
+            paint.rcPaint);
   EndPaint(window_.Handle(), &paint);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/error_report.h"
+#include "runtime/trace.h"
 #include "runtime/ui_calls.h"
 #include "tests/support/toolkit_driver.h"
 #include "typed_keys.h"
@@ -162,7 +163,10 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
     // Woken by the next message, or after a short while to look at the condition again.
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     const auto wait = static_cast<DWORD>(std::clamp<long long>(left.count(), 0, kPollMs));
+    // Idle meanwhile, as the program's loop is while it waits for a message.
+    rt::trace::Note(rt::trace::Kind::kIdleBegins);
     MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    rt::trace::Note(rt::trace::Kind::kIdleEnds);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "child_window.h"
+#include "held_redraw.h"
 #include "native_controls.h"
 #include "text.h"
 
@@ -34,10 +35,12 @@ class TWin32Label final : public TNativeControl<TLabel> {
 
   void SetCaption(const rt::String& caption) override {
     text_ = ToWide(caption);
-    SetWindowTextW(window_.Handle(), text_.c_str());
+    {
+      // A STATIC draws itself as its text changes, here still at its old size.
+      const THeldRedraw held(window_.Handle());
+      SetWindowTextW(window_.Handle(), text_.c_str());
+    }
     FitToText();
-    // A new text of the same width leaves the size alone, which would not repaint.
-    InvalidateRect(window_.Handle(), nullptr, TRUE);
   }
 
  private:
@@ -57,8 +60,17 @@ class TWin32Label final : public TNativeControl<TLabel> {
     advances_.assign(ends.size(), 0);
     for (std::size_t i = 0; i < ends.size(); ++i)
       advances_[i] = ends[i] - (i == 0 ? 0 : ends[i - 1]);
+    // Left to itself, the resize would erase and paint what the label uncovers at once, inside
+    // this call (which a worker may be waiting for): the label and what it covered are only
+    // marked instead, and the next paint draws both, as it draws a new text of the same width.
+    const HWND parent = GetParent(hwnd);
+    RECT covered{};
+    GetWindowRect(hwnd, &covered);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&covered), 2);
     SetWindowPos(hwnd, nullptr, 0, 0, extent.cx, metrics.tmHeight,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    RedrawWindow(parent, &covered, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   }
 
   // On the parent's background and in its text colour, as the system draws a STATIC.

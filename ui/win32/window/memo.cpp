@@ -2,6 +2,7 @@
 #include <span>
 
 #include "child_window.h"
+#include "held_redraw.h"
 #include "native_controls.h"
 #include "text.h"
 
@@ -75,6 +76,9 @@ class TWin32Memo final : public TNativeControl<TMemo> {
     const bool ended = text.empty() || text.ends_with(kLineBreak);
     const std::wstring added = (ended ? L"" : std::wstring(kLineBreak)) + ToWide(line);
     const auto end = static_cast<WPARAM>(text.size());
+    // The edit would redraw its text and both scroll bars as the line goes in, the bars twice;
+    // held off, it only records where it scrolled to (the end), and the next paint draws it once.
+    const THeldRedraw held(hwnd);
     SendMessageW(hwnd, EM_SETSEL, end, static_cast<LPARAM>(end));
     SendMessageW(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
   }
