@@ -10,7 +10,7 @@
 
 #include "result_gate.h"
 #include "run_checks.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "native_window.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 #include "ui/win32/com_object.h"
 #include "ui/win32/grid_automation.h"
 #include "ui/win32/uia_core.h"

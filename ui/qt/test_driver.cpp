@@ -1,4 +1,6 @@
-// The test driver (tests/support/toolkit_driver.h) on Qt.
+// The test driver (ui/test_driver.h) on Qt.
+#include "ui/test_driver.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -8,7 +10,6 @@
 #include <QWindow>
 
 #include "runtime/error_report.h"
-#include "tests/support/toolkit_driver.h"
 #include "ui/qt/scaling.h"
 #include "ui/toolkit.h"
 

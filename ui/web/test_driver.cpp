@@ -1,8 +1,10 @@
-// The test driver (tests/support/toolkit_driver.h) on the web. The page is there before the test
+// The test driver (ui/test_driver.h) on the web. The page is there before the test
 // program starts, so there is no application to make. The error boxes are the real ones, boxes of
 // the page, answered through the page's OK button as soon as they show. Keys come from the runner
 // that opened the page (tests/web/run-page.mjs), as the browser's own input: a page's script can
 // make key events, but the browser acts on none of them (no Tab, no button pressed).
+#include "ui/test_driver.h"
+
 #include <emscripten/em_asm.h>
 
 #include <string>
@@ -12,7 +14,6 @@
 #include "modal_box.h"
 #include "page.h"
 #include "runtime/error_report.h"
-#include "tests/support/toolkit_driver.h"
 #include "ui/toolkit.h"
 
 namespace toolkit_driver {

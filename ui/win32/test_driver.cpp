@@ -1,8 +1,10 @@
-// The test driver (tests/support/toolkit_driver.h) on the Win32 API.
+// The test driver (ui/test_driver.h) on the Win32 API.
 //
 // The error boxes are the real ones, MessageBoxW, as the program shows them; a thread timer
 // answers each as soon as its modal loop runs, as a user pressing OK would. The modal loop of
 // InModalLoopUntil is a real message box too, closed the same way once its condition holds.
+#include "ui/test_driver.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 #include "dispatch.h"
 #include "runtime/error_report.h"
 #include "runtime/ui_calls.h"
-#include "tests/support/toolkit_driver.h"
 #include "text.h"
 #include "typed_keys.h"
 #include "ui/toolkit.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 // What a test of the toolkit-neutral window needs from the toolkit, as a user's hands: the
-// message loop run for a while, keys typed, the error box answered, a modal loop. Each toolkit
-// implements it in its own folder (ui/qt/test_driver.cpp, ui/win32/test_driver.cpp). UI thread (the
-// test's main thread) only.
+// message loop run for a while, keys typed, the error box answered, a modal loop. Each of the
+// three toolkits implements it in its own folder (ui/qt, ui/win32, ui/web: test_driver.cpp).
+// UI thread (the test's main thread) only.
 namespace toolkit_driver {
 
 // What a test program needs before it makes a window (the application object of the toolkit),
