@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/controls.h"
+
 // What a test of the toolkit-neutral window needs from the toolkit, as a user's hands: the
 // message loop run for a while, keys typed, the error box answered, a modal loop. Each of the
 // three toolkits implements it in its own folder (ui/qt, ui/win32, ui/web: test_driver.cpp).
@@ -41,12 +43,38 @@ void PumpFor(std::chrono::milliseconds time);
 bool AwaitRoomForThreads(int count, std::chrono::milliseconds timeout);
 
 // The keys that a test types.
-enum class TKey { kTab, kShiftTab, kEnter, kSpace };
+enum class TKey {
+  kTab,
+  kShiftTab,
+  kEnter,
+  kSpace,
+  kLeft,
+  kRight,
+  kUp,
+  kDown,
+  kHome,
+  kEnd,
+  kCtrlHome,
+  kCtrlEnd,
+  kPageUp,
+  kPageDown,
+};
 
 // Types `key` as the keyboard does, into the control that has the focus, and runs the message
 // loop until the toolkit has handled the key and what it set off (a button's click); returns
 // whether that happened within `timeout`. The window must be shown and in front.
 bool PressKey(TKey key, std::chrono::milliseconds timeout);
+
+// A grid's cell, by column and row.
+struct TCell {
+  int Col = 0;
+  int Row = 0;
+  bool operator==(const TCell&) const = default;
+};
+
+// The current cell of `grid`, which has the focus, as the toolkit shows it to the user (and to a
+// screen reader); {-1, -1} when it shows none.
+TCell CurrentCell(const ui::TStringGrid& grid);
 
 // The program's error report, the toolkit's message box, answered as soon as it shows, with its
 // text kept. While one of these exists, every error box is answered; afterwards reports go back to

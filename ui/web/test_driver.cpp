@@ -71,6 +71,24 @@ const char* KeyName(TKey key) {
       return "Enter";
     case TKey::kSpace:
       return " ";
+    case TKey::kLeft:
+      return "ArrowLeft";
+    case TKey::kRight:
+      return "ArrowRight";
+    case TKey::kUp:
+      return "ArrowUp";
+    case TKey::kDown:
+      return "ArrowDown";
+    case TKey::kHome:
+    case TKey::kCtrlHome:
+      return "Home";
+    case TKey::kEnd:
+    case TKey::kCtrlEnd:
+      return "End";
+    case TKey::kPageUp:
+      return "PageUp";
+    case TKey::kPageDown:
+      return "PageDown";
   }
   return "";
 }
@@ -84,9 +102,10 @@ bool AskRunnerForKey(TKey key, int answer_target) {
   return MAIN_THREAD_EM_ASM_INT({
     if (typeof calvendraPressKey !== "function") return 0;
     globalThis.calvendraKeyPressed = (target) => Module["_calvendra_post_click"](target);
-    calvendraPressKey(JSON.stringify({ key: UTF8ToString($0), shift: !!$1, answer: $2 }));
+    calvendraPressKey(JSON.stringify({ key: UTF8ToString($0), shift: !!$1, ctrl: !!$2, answer: $3 }));
     return 1;
-  }, KeyName(key), key == TKey::kShiftTab, answer_target);
+  }, KeyName(key), key == TKey::kShiftTab, key == TKey::kCtrlHome || key == TKey::kCtrlEnd,
+     answer_target);
   // clang-format on
 }
 
@@ -99,6 +118,20 @@ bool PressKey(TKey key, std::chrono::milliseconds timeout) {
   const bool held = asked && PumpUntil([&handled] { return handled; }, timeout);
   ui::web::RemoveTarget(answer);
   return held;
+}
+
+// Read as a screen reader reads it: the cell that the focused grid names as its active
+// descendant, whose id ends in "-<column>-<row>".
+TCell CurrentCell(const ui::TStringGrid&) {
+  // clang-format off
+  const int cell = MAIN_THREAD_EM_ASM_INT({
+    const id = document.activeElement && document.activeElement.getAttribute("aria-activedescendant");
+    if (!id) return -1;
+    const parts = id.split("-");
+    return Number(parts[parts.length - 2]) * 10000 + Number(parts[parts.length - 1]);
+  });
+  // clang-format on
+  return cell < 0 ? TCell{-1, -1} : TCell{cell / 10000, cell % 10000};
 }
 
 struct TErrorBoxes::TState {

@@ -6,6 +6,8 @@
 #include "ui/test_driver.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <oleacc.h>
 
 #include <algorithm>
 #include <exception>
@@ -121,6 +123,26 @@ std::vector<WORD> VirtualKeys(TKey key) {
       return {VK_RETURN};
     case TKey::kSpace:
       return {VK_SPACE};
+    case TKey::kLeft:
+      return {VK_LEFT};
+    case TKey::kRight:
+      return {VK_RIGHT};
+    case TKey::kUp:
+      return {VK_UP};
+    case TKey::kDown:
+      return {VK_DOWN};
+    case TKey::kHome:
+      return {VK_HOME};
+    case TKey::kEnd:
+      return {VK_END};
+    case TKey::kCtrlHome:
+      return {VK_CONTROL, VK_HOME};
+    case TKey::kCtrlEnd:
+      return {VK_CONTROL, VK_END};
+    case TKey::kPageUp:
+      return {VK_PRIOR};
+    case TKey::kPageDown:
+      return {VK_NEXT};
   }
   return {};
 }
@@ -182,6 +204,24 @@ bool PressKey(TKey key, std::chrono::milliseconds timeout) {
   const ui::win32::TKeyReleaseWatch watch(keys.front());
   ui::win32::TypeKeys(keys);
   return PumpUntil([&watch] { return watch.Released(); }, timeout);
+}
+
+// Read as a screen reader reads it: the focused child of the grid's window, through MSAA, whose
+// child ids number the cells row by row from 1.
+TCell CurrentCell(const ui::TStringGrid& grid) {
+  IAccessible* accessible = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(GetFocus(), static_cast<DWORD>(OBJID_CLIENT),
+                                        __uuidof(IAccessible),
+                                        reinterpret_cast<void**>(&accessible))))
+    return {-1, -1};
+  VARIANT focus;
+  VariantInit(&focus);
+  const HRESULT result = accessible->get_accFocus(&focus);
+  accessible->Release();
+  if (result != S_OK || focus.vt != VT_I4 || focus.lVal == CHILDID_SELF)
+    return {-1, -1};
+  const int index = focus.lVal - 1;
+  return {index % grid.ColCount(), index / grid.ColCount()};
 }
 
 struct TErrorBoxes::TState {
