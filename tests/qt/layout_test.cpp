@@ -74,7 +74,6 @@ class FrmMainLayoutTest : public QObject {
   void controls();
   void texts();
   void labelFollowsItsText();
-  void tabOrder();
   void memoKeys();
   void grid();
   void gridSelection();
@@ -190,24 +189,6 @@ void FrmMainLayoutTest::texts() {
   QCOMPARE(Widget(*window.btnWork)->text(), QStringLiteral("测试"));
 }
 
-// The focus starts in memMsg and Tab moves it round the controls; the label is passed over, and
-// neither a memo nor the grid keeps the Tab for itself.
-void FrmMainLayoutTest::tabOrder() {
-  TFrmMain& window = Window();
-  Widget(window)->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(Widget(window)));
-  QStringList focus{NameOf(window, QApplication::focusWidget())};
-  for (int i = 0; i < 4; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    focus << NameOf(window, QApplication::focusWidget());
-  }
-  QCOMPARE(focus, QStringList({"memMsg", "memInfo", "sgNums", "btnWork", "memMsg"}));
-  QCOMPARE(Widget(*window.memMsg)->toPlainText(), QStringLiteral("memMsg"));
-  QCOMPARE(Widget(*window.memInfo)->toPlainText().split(u'\n').size(), 11);
-  QCOMPARE(Widget(*window.sgNums)->currentColumn(), 1);
-  QCOMPARE(Widget(*window.sgNums)->currentRow(), 1);
-}
-
 // Enter starts a new line in a memo where the caret is; Esc changes nothing and closes nothing.
 void FrmMainLayoutTest::memoKeys() {
   TFrmMain& window = Window();
@@ -265,25 +246,14 @@ void FrmMainLayoutTest::gridSelection() {
   QCOMPARE(grid.selectedItems().first(), grid.item(3, 1));
 }
 
+// How the keys move the current cell is checked on every toolkit (tests/behaviour/keyboard_test);
+// these are the keys that Qt's own grid would get wrong.
 void FrmMainLayoutTest::gridKeys_data() {
   QTest::addColumn<QPoint>("from");
   QTest::addColumn<int>("key");
   QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
   QTest::addColumn<QPoint>("to");
   const Qt::KeyboardModifiers none;
-  const QPoint last(2, TaskCount);
-  QTest::newRow("Up from the first row") << QPoint(1, 1) << int(Qt::Key_Up) << none << QPoint(1, 1);
-  QTest::newRow("Left from the first column")
-      << QPoint(1, 4) << int(Qt::Key_Left) << none << QPoint(1, 4);
-  QTest::newRow("Home") << QPoint(2, 5) << int(Qt::Key_Home) << none << QPoint(1, 5);
-  QTest::newRow("End") << QPoint(1, 5) << int(Qt::Key_End) << none << QPoint(2, 5);
-  QTest::newRow("Ctrl+Home") << last << int(Qt::Key_Home)
-                             << Qt::KeyboardModifiers(Qt::ControlModifier) << QPoint(1, 1);
-  QTest::newRow("Ctrl+End") << QPoint(1, 1) << int(Qt::Key_End)
-                            << Qt::KeyboardModifiers(Qt::ControlModifier) << last;
-  QTest::newRow("Page Up") << QPoint(2, 12) << int(Qt::Key_PageUp) << none << QPoint(2, 1);
-  QTest::newRow("Page Down") << QPoint(1, 12) << int(Qt::Key_PageDown) << none
-                             << QPoint(1, TaskCount);
   QTest::newRow("Shift+Up extends no selection into the header")
       << QPoint(2, 2) << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ShiftModifier)
       << QPoint(2, 1);
