@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/controls.h"
+#include "ui/toolkit.h"
 
 // What a test of the toolkit-neutral window needs from the toolkit, as a user's hands: the
 // message loop run for a while, keys typed, the error box answered, a modal loop. Each of the
@@ -75,6 +76,17 @@ struct TCell {
 // The current cell of `grid`, which has the focus, as the toolkit shows it to the user (and to a
 // screen reader); {-1, -1} when it shows none.
 TCell CurrentCell(const ui::TStringGrid& grid);
+
+// A control as the user sees it: its place in the window's client area, and the lines of text it
+// shows (a label's or a button's caption, a memo's lines; none for a grid).
+struct TShownControl {
+  ui::TBounds Place;
+  std::vector<rt::String> Lines;
+};
+
+// The controls that `window` shows, in the order in which they were made, read from the toolkit's
+// own windows or elements.
+std::vector<TShownControl> ShownControls(const ui::TWindow& window);
 
 // The program's error report, the toolkit's message box, answered as soon as it shows, with its
 // text kept. While one of these exists, every error box is answered; afterwards reports go back to

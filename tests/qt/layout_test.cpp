@@ -72,7 +72,6 @@ class FrmMainLayoutTest : public QObject {
   void frame();
   void controls_data();
   void controls();
-  void texts();
   void labelFollowsItsText();
   void memoKeys();
   void grid();
@@ -139,20 +138,16 @@ void FrmMainLayoutTest::frame() {
   }
 }
 
+// Where each control stands and what it shows is checked on every toolkit
+// (tests/behaviour/layout_test); here, what is Qt's own.
 void FrmMainLayoutTest::controls_data() {
-  QTest::addColumn<QPoint>("place");
-  QTest::addColumn<QSize>("size");  // invalid: the size follows the text
-  QTest::newRow("lblProcess") << QPoint(16, 592) << QSize();
-  QTest::newRow("memMsg") << QPoint(399, 256) << QSize(273, 321);
-  QTest::newRow("memInfo") << QPoint(399, 64) << QSize(273, 174);
-  QTest::newRow("sgNums") << QPoint(8, 8) << QSize(385, 569);
-  QTest::newRow("btnWork") << QPoint(472, 24) << QSize(75, 25);
+  QTest::addColumn<QString>("name");
+  for (const char* name : {"lblProcess", "memMsg", "memInfo", "sgNums", "btnWork"})
+    QTest::newRow(name) << QString::fromUtf8(name);
 }
 
 void FrmMainLayoutTest::controls() {
-  QFETCH(QPoint, place);
-  QFETCH(QSize, size);
-  const QString name = QString::fromUtf8(QTest::currentDataTag());
+  QFETCH(QString, name);
   QWidget* control = nullptr;
   for (const NamedControl& named : Controls(Window())) {
     if (name == named.name)
@@ -160,8 +155,6 @@ void FrmMainLayoutTest::controls() {
   }
   QVERIFY2(control, "the member is not set");
   QCOMPARE(control->parentWidget(), Widget(Window()));
-  QCOMPARE(control->pos(), place);
-  QCOMPARE(control->size(), size.isValid() ? size : control->sizeHint());
   QVERIFY(control->isVisible());
   QVERIFY(control->isEnabled());
   QCOMPARE(control->font().family(), QStringLiteral("Tahoma"));
@@ -176,17 +169,6 @@ void FrmMainLayoutTest::labelFollowsItsText() {
   QCOMPARE(widget->pos(), QPoint(16, 592));
   QCOMPARE(widget->size(), widget->sizeHint());
   QCOMPARE(label.Bounds(), (ui::TBounds{16, 592, widget->width(), widget->height()}));
-}
-
-void FrmMainLayoutTest::texts() {
-  TFrmMain& window = Window();
-  QCOMPARE(Widget(*window.memMsg)->toPlainText(), QStringLiteral("memMsg"));
-  QCOMPARE(Widget(*window.memInfo)->toPlainText().split(u'\n'),
-           QStringList({"memInfo", "Calvendra by Morrowick", "",
-                        "1.本节006基础上，用一个线程数组(线程池)来处", "理任务", "",
-                        "2.Ostrel 新版临界区(lock)的简洁写法", "", "3.显示任务进度", "",
-                        "3.需要的私M"}));
-  QCOMPARE(Widget(*window.btnWork)->text(), QStringLiteral("测试"));
 }
 
 // Enter starts a new line in a memo where the caret is; Esc changes nothing and closes nothing.

@@ -4,7 +4,10 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -121,6 +124,26 @@ bool PressKey(TKey key, std::chrono::milliseconds) {
 TCell CurrentCell(const ui::TStringGrid& grid) {
   const ui::qt::TStringGridWidget& widget = *ui::qt::Widget(grid);
   return {widget.currentColumn(), widget.currentRow()};
+}
+
+// A top-level widget's children are listed in the order in which they were made.
+std::vector<TShownControl> ShownControls(const ui::TWindow& window) {
+  std::vector<TShownControl> shown;
+  for (const QWidget* child :
+       ui::qt::Widget(window)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    TShownControl control{.Place = {child->x(), child->y(), child->width(), child->height()},
+                          .Lines = {}};
+    if (const auto* label = qobject_cast<const QLabel*>(child))
+      control.Lines = {label->text().toStdU16String()};
+    else if (const auto* button = qobject_cast<const QPushButton*>(child))
+      control.Lines = {button->text().toStdU16String()};
+    else if (const auto* memo = qobject_cast<const QPlainTextEdit*>(child)) {
+      for (const QString& line : memo->toPlainText().split(u'\n'))
+        control.Lines.push_back(line.toStdU16String());
+    }
+    shown.push_back(std::move(control));
+  }
+  return shown;
 }
 
 // The box runs an event loop of its own, in which the poll timer goes on.

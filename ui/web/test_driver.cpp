@@ -134,6 +134,56 @@ TCell CurrentCell(const ui::TStringGrid&) {
   return cell < 0 ? TCell{-1, -1} : TCell{cell / 10000, cell % 10000};
 }
 
+namespace {
+
+std::vector<rt::String> Split(const rt::String& text, char16_t separator) {
+  std::vector<rt::String> parts;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(separator, start)) != rt::String::npos; start = end + 1)
+    parts.push_back(text.substr(start, end - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+}  // namespace
+
+// The window's client area is the newest on the page: a test's window is the only one, and one
+// freed before it may not have left the page yet. Each control comes back as its place and its
+// lines, fields apart by the unit separator, controls by the record separator.
+std::vector<TShownControl> ShownControls(const ui::TWindow&) {
+  rt::String text(32 * 1024, u'\0');
+  // clang-format off
+  // In parentheses, so that the preprocessor takes no comma of the script for one of the macro's.
+  MAIN_THREAD_EM_ASM({
+    ((buffer, size) => {
+      const [unit, record] = [String.fromCharCode(31), String.fromCharCode(30)];
+      const client = [...document.querySelectorAll(".client")].at(-1);
+      const controls = client ? [...client.children] : [];
+      const shown = controls.map((control) => {
+        const place = [control.offsetLeft, control.offsetTop, control.offsetWidth, control.offsetHeight];
+        const lines = control.tagName === "TEXTAREA" ? control.value.split("\n")
+          : control.tagName === "SPAN" || control.tagName === "BUTTON" ? [control.textContent] : [];
+        return [...place, ...lines].join(unit);
+      });
+      stringToUTF16(shown.join(record), buffer, size);
+    })($0, $1);
+  }, text.data(), static_cast<int>(text.size() * sizeof(char16_t)));
+  // clang-format on
+  text.resize(text.find(u'\0'));
+  std::vector<TShownControl> shown;
+  if (text.empty())
+    return shown;
+  for (const rt::String& control : Split(text, u'\x1e')) {
+    const std::vector<rt::String> fields = Split(control, u'\x1f');
+    TShownControl one{.Place = {rt::StrToInt(fields[0]), rt::StrToInt(fields[1]),
+                                rt::StrToInt(fields[2]), rt::StrToInt(fields[3])},
+                      .Lines = {}};
+    one.Lines.assign(fields.begin() + 4, fields.end());
+    shown.push_back(std::move(one));
+  }
+  return shown;
+}
+
 struct TErrorBoxes::TState {
   std::vector<std::string> texts;
 };

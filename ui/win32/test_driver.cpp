@@ -22,6 +22,7 @@
 #include "typed_keys.h"
 #include "ui/toolkit.h"
 #include "ui_thread_setup.h"
+#include "window.h"
 
 namespace toolkit_driver {
 
@@ -222,6 +223,42 @@ TCell CurrentCell(const ui::TStringGrid& grid) {
     return {-1, -1};
   const int index = focus.lVal - 1;
   return {index % grid.ColCount(), index / grid.ColCount()};
+}
+
+namespace {
+
+// A memo shows lines; a grid shows no text of its own; any other control its one line.
+std::vector<rt::String> ShownLines(HWND control) {
+  wchar_t name[32] = {};
+  GetClassNameW(control, name, 32);
+  const rt::String text = ui::win32::FromWide(ui::win32::WindowText(control));
+  if (_wcsicmp(name, L"Edit") != 0)
+    return text.empty() ? std::vector<rt::String>{} : std::vector<rt::String>{text};
+  std::vector<rt::String> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(u"\r\n", start)) != rt::String::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace
+
+// A window made later stands below those made before it, so the children in their Z order, from
+// the top, are in the order in which they were made.
+std::vector<TShownControl> ShownControls(const ui::TWindow& window) {
+  const HWND parent = dynamic_cast<const ui::win32::TWin32Window&>(window).Handle();
+  std::vector<TShownControl> shown;
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    POINT top_left{rect.left, rect.top};
+    ScreenToClient(parent, &top_left);
+    shown.push_back(
+        {.Place = {top_left.x, top_left.y, rect.right - rect.left, rect.bottom - rect.top},
+         .Lines = ShownLines(child)});
+  }
+  return shown;
 }
 
 struct TErrorBoxes::TState {
