@@ -12,6 +12,7 @@
 
 #include "event_loop.h"
 #include "modal_box.h"
+#include "modal_box_for_tests.h"
 #include "page.h"
 #include "runtime/error_report.h"
 #include "ui/toolkit.h"
@@ -190,7 +191,7 @@ struct TErrorBoxes::TState {
 
 TErrorBoxes::TErrorBoxes() : state_(std::make_unique<TState>()) {
   ui::InstallErrorBox();
-  ui::web::SetBoxShownHook([state = state_.get()](int box, const std::string& text) {
+  ui::web::for_tests::SetBoxShownHook([state = state_.get()](int box, const std::string& text) {
     if (text == kModalLoopText)
       return;
     state->texts.push_back(text);
@@ -199,7 +200,7 @@ TErrorBoxes::TErrorBoxes() : state_(std::make_unique<TState>()) {
 }
 
 TErrorBoxes::~TErrorBoxes() {
-  ui::web::SetBoxShownHook(nullptr);
+  ui::web::for_tests::SetBoxShownHook(nullptr);
   rt::SetErrorReport(nullptr);
 }
 
