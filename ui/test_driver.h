@@ -48,6 +48,7 @@ enum class TKey {
   kTab,
   kShiftTab,
   kEnter,
+  kEscape,
   kSpace,
   kLeft,
   kRight,

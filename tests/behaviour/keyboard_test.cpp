@@ -5,12 +5,14 @@
 // after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frm_main_probe.h"
 #include "result_gate.h"
 #include "run_checks.h"
 #include "ui/test_driver.h"
@@ -83,6 +85,25 @@ TEST_F(Keyboard, tabGoesRoundTheControlsAndTypesNothing) {
   EXPECT_EQ(window.memMsg->Lines(), std::vector<rt::String>{u"memMsg"})
       << "Tab was typed into the memo";
   EXPECT_EQ(window.memInfo->Lines().size(), 11u);
+}
+
+// In a memo, Enter breaks the line at the caret, here at the end of the text; Esc changes
+// nothing and closes nothing. The focus stays.
+TEST_F(Keyboard, enterBreaksTheMemosLineAndEscDoesNothing) {
+  TFrmMain& window = fixture_.Window();
+  ASSERT_NO_FATAL_FAILURE(Press(TKey::kCtrlEnd));
+  ASSERT_NO_FATAL_FAILURE(Press(TKey::kEnter));
+  ASSERT_NO_FATAL_FAILURE(Press(TKey::kEscape));
+  const auto controls = TFrmMainProbe::Layout().Controls;
+  const auto memo =
+      std::find_if(controls.begin(), controls.end(),
+                   [](const ui::TControlLayout& control) { return control.Name == "memMsg"; });
+  const auto shown = toolkit_driver::ShownControls(window.Window());
+  ASSERT_EQ(shown.size(), controls.size());
+  EXPECT_EQ(shown[static_cast<std::size_t>(memo - controls.begin())].Lines,
+            (std::vector<rt::String>{u"memMsg", u""}));
+  EXPECT_TRUE(window.Visible()) << "Esc closed the window";
+  EXPECT_EQ(Focused(), "memMsg");
 }
 
 struct GridKey {

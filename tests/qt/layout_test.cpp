@@ -1,9 +1,9 @@
-// The window as it opens: its frame, its controls and their texts, the task table, and what the
-// keyboard and the mouse can do with them. No run is started here.
-#include <QApplication>
+// The window as it opens, in what is Qt's own: its frame, its controls' widgets, the task table,
+// and what the keyboard and the mouse can do with them. Where each control stands, what it shows
+// and what the keys do that every toolkit must do are checked on every toolkit (tests/behaviour).
+// No run is started here.
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -73,7 +73,6 @@ class FrmMainLayoutTest : public QObject {
   void controls_data();
   void controls();
   void labelFollowsItsText();
-  void memoKeys();
   void grid();
   void gridSelection();
   void gridKeys_data();
@@ -169,17 +168,6 @@ void FrmMainLayoutTest::labelFollowsItsText() {
   QCOMPARE(widget->pos(), QPoint(16, 592));
   QCOMPARE(widget->size(), widget->sizeHint());
   QCOMPARE(label.Bounds(), (ui::TBounds{16, 592, widget->width(), widget->height()}));
-}
-
-// Enter starts a new line in a memo where the caret is; Esc changes nothing and closes nothing.
-void FrmMainLayoutTest::memoKeys() {
-  TFrmMain& window = Window();
-  QPlainTextEdit* memo = Widget(*window.memMsg);
-  memo->moveCursor(QTextCursor::End);
-  QTest::keyClick(memo, Qt::Key_Return);
-  QTest::keyClick(memo, Qt::Key_Escape);
-  QCOMPARE(memo->toPlainText(), QStringLiteral("memMsg\n"));
-  QVERIFY(Widget(window)->isVisible());
 }
 
 // Cells of 64 x 24 with 1-pixel lines, each line drawn in the section it closes; the whole table

@@ -15,7 +15,7 @@
 //
 // What the runner gives the page: keys typed as the browser's own input, which a page's script
 // cannot make. The page calls calvendraPressKey(JSON.stringify({ key, shift, ctrl, answer })) with
-// a key that cdp.mjs knows ('Tab', 'Enter', ' ', the arrows, 'Home', 'End', 'PageUp', 'PageDown');
+// a key that cdp.mjs knows ('Tab', 'Enter', 'Escape', ' ', the arrows, 'Home', 'End', 'PageUp', 'PageDown');
 // once the browser has handled the key's press and release, the runner calls the page's
 // calvendraKeyPressed(answer).
 //

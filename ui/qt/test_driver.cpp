@@ -83,6 +83,8 @@ TQtKey QtKeyOf(TKey key) {
       return {Qt::Key_Backtab, Qt::ShiftModifier};
     case TKey::kEnter:
       return {Qt::Key_Return, Qt::NoModifier};
+    case TKey::kEscape:
+      return {Qt::Key_Escape, Qt::NoModifier};
     case TKey::kSpace:
       return {Qt::Key_Space, Qt::NoModifier};
     case TKey::kLeft:

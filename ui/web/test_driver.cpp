@@ -70,6 +70,8 @@ const char* KeyName(TKey key) {
       return "Tab";
     case TKey::kEnter:
       return "Enter";
+    case TKey::kEscape:
+      return "Escape";
     case TKey::kSpace:
       return " ";
     case TKey::kLeft:

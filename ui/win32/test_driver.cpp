@@ -122,6 +122,8 @@ std::vector<WORD> VirtualKeys(TKey key) {
       return {VK_SHIFT, VK_TAB};
     case TKey::kEnter:
       return {VK_RETURN};
+    case TKey::kEscape:
+      return {VK_ESCAPE};
     case TKey::kSpace:
       return {VK_SPACE};
     case TKey::kLeft:
