@@ -15,9 +15,9 @@
 //
 // What the runner gives the page: keys typed as the browser's own input, which a page's script
 // cannot make. The page calls calvendraPressKey(JSON.stringify({ key, shift, ctrl, answer })) with
-// a key that cdp.mjs knows ('Tab', 'Enter', 'Escape', ' ', the arrows, 'Home', 'End', 'PageUp', 'PageDown');
-// once the browser has handled the key's press and release, the runner calls the page's
-// calvendraKeyPressed(answer).
+// a key that cdp.mjs knows ('Tab', 'Enter', 'Escape', ' ', the arrows, 'Home', 'End', 'PageUp',
+// 'PageDown'); once the browser has handled the key's press and release, the runner calls the
+// page's calvendraKeyPressed(answer).
 //
 // The runner's exit code:
 //   the program's exit code  when the page set it within the timeout (default 60 s);
