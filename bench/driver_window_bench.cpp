@@ -1,4 +1,4 @@
-// The main window on a toolkit that the tests' driver runs (toolkit_driver.h): the Win32 API under
+// The main window on a toolkit that the tests' driver runs (ui/test_driver.h): the Win32 API under
 // Wine, and the browser. A whole run's makespan, from the button press to the re-enabled button,
 // against the greedy ideal of the same twenty numbers, once with exact pauses and once with the
 // pauses as long as they really were in that run (what is left is our own overhead). The same
@@ -8,7 +8,7 @@
 // window takes seconds.
 #include <optional>
 
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 #include "window_runs.h"
 
 namespace {

@@ -12,6 +12,10 @@
 
 namespace rt {
 
+namespace for_tests {
+struct UiCallsSeam;
+}  // namespace for_tests
+
 using Closure = std::function<void()>;
 
 // The one first-in, first-out list of calls that other threads make onto the UI thread.
@@ -68,14 +72,11 @@ class UiCalls {
   // once no thread is left that could be waiting in Synchronize.
   void Close();
 
-  // Called on the UI thread each time a call has run, outside the list's lock; it must not call
-  // into the list. Lets the tests' watch on the window see what a call has just shown, which
-  // cannot be seen from outside the list. Null, the default, costs one load per call. (The steps
-  // of the calls go to the trace, trace.h.)
-  using RunHook = void (*)();
-  void SetRunHook(RunHook hook) { run_hook_ = hook; }
-
  private:
+  // What a test sets to see each call as it has run (ui_calls_for_tests.h).
+  friend struct for_tests::UiCallsSeam;
+  using RunHook = void (*)();
+
   // What a synchronous caller waits for; it lives on the caller's stack, which is safe because
   // the caller does not return before `done` is set.
   struct SyncState {

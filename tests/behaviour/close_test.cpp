@@ -9,7 +9,7 @@
 #include "frm_main_probe.h"
 #include "run_checks.h"
 #include "runtime/tthread.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 
 namespace {
 

@@ -1,19 +1,34 @@
-// The window with the keyboard alone, keys typed as the keyboard types them: Tab goes round the
-// controls, Enter and Space press the focused button and nothing else, and when the button
-// disables itself the focus moves on instead of leaving the window, during the run and after it.
+// The window with the keyboard alone, keys typed as the keyboard types them, the same on every
+// toolkit: Tab goes round the controls and types nothing, the grid's keys move its current cell
+// among the normal cells, Enter and Space press the focused button and nothing else, and when the
+// button disables itself the focus moves on instead of leaving the window, during the run and
+// after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frm_main_probe.h"
 #include "result_gate.h"
 #include "run_checks.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
+
+namespace toolkit_driver {
+
+// Found by GoogleTest beside the type it prints.
+void PrintTo(const TCell& cell, std::ostream* out) {
+  *out << "(" << cell.Col << ", " << cell.Row << ")";
+}
+
+}  // namespace toolkit_driver
 
 namespace {
 
+using toolkit_driver::TCell;
 using toolkit_driver::TKey;
 
 class Keyboard : public testing::Test {
@@ -58,6 +73,81 @@ class Keyboard : public testing::Test {
   WindowFixture fixture_;
   ResultGate gate_;  // installed after the fixture's watch; opened before the window goes
 };
+
+// From the first control, Tab goes round the others in the layout's order, past the label, and
+// neither a memo nor the grid keeps the Tab for itself.
+TEST_F(Keyboard, tabGoesRoundTheControlsAndTypesNothing) {
+  TFrmMain& window = fixture_.Window();
+  ASSERT_NO_FATAL_FAILURE(TabThrough({"memInfo", "sgNums"}));
+  EXPECT_EQ(toolkit_driver::CurrentCell(*window.sgNums), (TCell{1, 1}))
+      << "Tab moved the grid's current cell";
+  ASSERT_NO_FATAL_FAILURE(TabThrough({"btnWork", "memMsg"}));
+  EXPECT_EQ(window.memMsg->Lines(), std::vector<rt::String>{u"memMsg"})
+      << "Tab was typed into the memo";
+  EXPECT_EQ(window.memInfo->Lines().size(), 11u);
+}
+
+// In a memo, Enter breaks the line at the caret, here at the end of the text; Esc changes
+// nothing and closes nothing. The focus stays.
+TEST_F(Keyboard, enterBreaksTheMemosLineAndEscDoesNothing) {
+  TFrmMain& window = fixture_.Window();
+  ASSERT_NO_FATAL_FAILURE(Press(TKey::kCtrlEnd));
+  ASSERT_NO_FATAL_FAILURE(Press(TKey::kEnter));
+  ASSERT_NO_FATAL_FAILURE(Press(TKey::kEscape));
+  const auto controls = TFrmMainProbe::Layout().Controls;
+  const auto memo =
+      std::find_if(controls.begin(), controls.end(),
+                   [](const ui::TControlLayout& control) { return control.Name == "memMsg"; });
+  const auto shown = toolkit_driver::ShownControls(window.Window());
+  ASSERT_EQ(shown.size(), controls.size());
+  EXPECT_EQ(shown[static_cast<std::size_t>(memo - controls.begin())].Lines,
+            (std::vector<rt::String>{u"memMsg", u""}));
+  EXPECT_TRUE(window.Visible()) << "Esc closed the window";
+  EXPECT_EQ(Focused(), "memMsg");
+}
+
+struct GridKey {
+  const char* name;
+  TKey key;
+  TCell current;  // after the key
+};
+
+// Each from the cell the one before left current, starting at the first normal cell: the current
+// cell never reaches the fixed row or column, nor leaves the grid; the whole table shows, so a
+// page reaches the first or the last row.
+const GridKey kGridKeys[] = {
+    {"Left from the first column", TKey::kLeft, {1, 1}},
+    {"Up from the first row", TKey::kUp, {1, 1}},
+    {"Right", TKey::kRight, {2, 1}},
+    {"Right from the last column", TKey::kRight, {2, 1}},
+    {"Down", TKey::kDown, {2, 2}},
+    {"Home", TKey::kHome, {1, 2}},
+    {"Home again", TKey::kHome, {1, 2}},
+    {"End", TKey::kEnd, {2, 2}},
+    {"End again", TKey::kEnd, {2, 2}},
+    {"Page Down", TKey::kPageDown, {2, TaskCount}},
+    {"Down from the last row", TKey::kDown, {2, TaskCount}},
+    {"Page Up", TKey::kPageUp, {2, 1}},
+    {"Page Up from the first row", TKey::kPageUp, {2, 1}},
+    {"Ctrl+End", TKey::kCtrlEnd, {2, TaskCount}},
+    {"Ctrl+Home", TKey::kCtrlHome, {1, 1}},
+    {"Down", TKey::kDown, {1, 2}},
+    {"Page Down in the first column", TKey::kPageDown, {1, TaskCount}},
+    {"Ctrl+Home again", TKey::kCtrlHome, {1, 1}},
+};
+
+TEST_F(Keyboard, gridKeysMoveTheCurrentCellAmongTheNormalCells) {
+  TFrmMain& window = fixture_.Window();
+  ASSERT_NO_FATAL_FAILURE(TabThrough({"memInfo", "sgNums"}));
+  ASSERT_EQ(toolkit_driver::CurrentCell(*window.sgNums), (TCell{1, 1})) << "the first current cell";
+  const auto nums = Column(window, 1);
+  for (const GridKey& step : std::span(kGridKeys)) {
+    ASSERT_NO_FATAL_FAILURE(Press(step.key));
+    EXPECT_EQ(toolkit_driver::CurrentCell(*window.sgNums), step.current) << "after " << step.name;
+  }
+  EXPECT_EQ(Focused(), "sgNums") << "a key took the focus away";
+  EXPECT_EQ(Column(window, 1), nums);
+}
 
 struct KeyCase {
   const char* name;

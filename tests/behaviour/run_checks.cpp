@@ -7,7 +7,7 @@
 #include <map>
 
 #include "frm_main_probe.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 
 namespace {
 

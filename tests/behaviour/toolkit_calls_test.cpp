@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "runtime/tthread.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 #include "ui/toolkit.h"
 
 namespace {

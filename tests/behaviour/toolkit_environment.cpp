@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frm_main_probe.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 
 namespace {
 

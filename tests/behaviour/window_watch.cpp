@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "frm_main_probe.h"
+#include "runtime/ui_calls_for_tests.h"
 
 namespace {
 
@@ -36,11 +37,11 @@ WindowWatch::WindowWatch(TFrmMain& window, Pacing pacing) : window_(window), pac
     sums_[row - 1] = window.sgNums->Cells(2, row);
   button_enabled_ = window.btnWork->Enabled();
   the_watch = this;
-  rt::UiCalls::Instance().SetRunHook(&WindowWatch::OnCallRan);
+  rt::for_tests::UiCallsSeam::SetRunHook(&WindowWatch::OnCallRan);
 }
 
 WindowWatch::~WindowWatch() {
-  rt::UiCalls::Instance().SetRunHook(nullptr);
+  rt::for_tests::UiCallsSeam::SetRunHook(nullptr);
   the_watch = nullptr;
 }
 

@@ -22,7 +22,7 @@
 
 #include "frm_main_probe.h"
 #include "runtime/error_report.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 #include "ui/toolkit.h"
 #include "window_watch.h"
 

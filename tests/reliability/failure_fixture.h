@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit_driver.h"
 #include "uFrmMain.h"
+#include "ui/test_driver.h"
 #include "ui/toolkit.h"
 #include "window_watch.h"
 

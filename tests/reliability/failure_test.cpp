@@ -18,7 +18,7 @@
 #include "failure_fixture.h"
 #include "frm_main_probe.h"
 #include "run_checks.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 
 namespace {
 

@@ -14,9 +14,10 @@
 // A program that aborts has ended too: its page sets a code that is not 0.
 //
 // What the runner gives the page: keys typed as the browser's own input, which a page's script
-// cannot make. The page calls calvendraPressKey(JSON.stringify({ key, shift, answer })) with a key
-// that cdp.mjs knows ('Tab', 'Enter', ' '); once the browser has handled the key's press and
-// release, the runner calls the page's calvendraKeyPressed(answer).
+// cannot make. The page calls calvendraPressKey(JSON.stringify({ key, shift, ctrl, answer })) with
+// a key that cdp.mjs knows ('Tab', 'Enter', 'Escape', ' ', the arrows, 'Home', 'End', 'PageUp',
+// 'PageDown'); once the browser has handled the key's press and release, the runner calls the
+// page's calvendraKeyPressed(answer).
 //
 // The runner's exit code:
 //   the program's exit code  when the page set it within the timeout (default 60 s);
@@ -51,8 +52,8 @@ async function run(browser, { url, timeoutMs }) {
     (toStderr ? process.stderr : process.stdout).write(text + '\n');
   });
   await page.exposeBinding('calvendraPressKey', async (payload) => {
-    const { key, shift, answer } = JSON.parse(payload);
-    await page.press(key, { shift });
+    const { key, shift, ctrl, answer } = JSON.parse(payload);
+    await page.press(key, { shift, ctrl });
     await page.evaluate(`calvendraKeyPressed(${Number(answer)})`);
   }, (error) => console.error(`run-page: a key for the page failed: ${error.message}`));
   await page.open(url);

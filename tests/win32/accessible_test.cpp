@@ -16,7 +16,7 @@
 
 #include "msaa_client.h"
 #include "native_window.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 
 namespace {
 

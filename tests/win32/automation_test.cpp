@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "native_window.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 #include "ui/win32/accessibility/com_object.h"
 #include "ui/win32/accessibility/uia/grid_automation.h"
 #include "ui/win32/accessibility/uia/uia_core.h"
+#include "ui/win32/accessibility/uia/uia_core_for_tests.h"
 #include "ui/win32/accessibility/uia/uia_declarations.h"
 
 namespace {
@@ -133,15 +134,24 @@ void PrintTo(const Raised& raised, std::ostream* out) {
        << std::string(raised.value.begin(), raised.value.end()) << "\"";
 }
 
+// A client that listens, played by the test, for as long as it lives.
+class ListeningClient {
+ public:
+  ListeningClient() { uia::for_tests::SetClientListening(true); }
+  ~ListeningClient() { uia::for_tests::SetClientListening(false); }
+  ListeningClient(const ListeningClient&) = delete;
+  ListeningClient& operator=(const ListeningClient&) = delete;
+};
+
 class RaisedEvents {
  public:
   RaisedEvents() {
-    uia::ObserveRaises([this](uia::IRawElementProviderSimple* element, int id,
-                              const VARIANT* value) {
+    uia::for_tests::ObserveRaises([this](uia::IRawElementProviderSimple* element, int id,
+                                         const VARIANT* value) {
       seen_.push_back({id, PlaceOf(element), value && value->vt == VT_BSTR ? value->bstrVal : L""});
     });
   }
-  ~RaisedEvents() { uia::ObserveRaises(nullptr); }
+  ~RaisedEvents() { uia::for_tests::ObserveRaises(nullptr); }
   RaisedEvents(const RaisedEvents&) = delete;
   RaisedEvents& operator=(const RaisedEvents&) = delete;
 
@@ -324,6 +334,7 @@ TEST_F(Win32Automation, focusAndSelectionFollowTheCurrentCell) {
       As<uia::IRawElementProviderFragmentRoot>(grid.get(), uia::kIidRawElementProviderFragmentRoot);
   const auto selection = PatternOf<uia::ISelectionProvider>(*grid, uia::kSelectionPatternId);
   ASSERT_TRUE(root && selection);
+  const ListeningClient client;
   RaisedEvents raised;
   SetFocus(window_->memMsg());
   SetFocus(window_->sgNums());
@@ -393,6 +404,7 @@ TEST_F(Win32Automation, focusAndSelectionFollowTheCurrentCell) {
 TEST_F(Win32Automation, eachResultIsToldAsItsCellsNewValue) {
   const auto grid = Grid();
   ASSERT_TRUE(grid);
+  const ListeningClient client;
   RaisedEvents raised;
   SendMessageW(window_->btnWork(), BM_CLICK, 0, 0);
   ui::TStringGrid& sg = *window_->Form().sgNums;
@@ -413,6 +425,21 @@ TEST_F(Win32Automation, eachResultIsToldAsItsCellsNewValue) {
     const Raised name{uia::kNamePropertyId, {row, 2}, Wide(sg.Cells(2, row))};
     EXPECT_EQ(std::ranges::count(seen, name), 1) << "the name of row " << row;
   }
+}
+
+// Where no client listens, the grid raises nothing, and a test that watches changes that in
+// nothing: the system's answer stays what it was.
+TEST_F(Win32Automation, nothingIsRaisedWhileNoClientListens) {
+  const auto grid = Grid();
+  ASSERT_TRUE(grid);
+  if (uia::ClientsAreListening())
+    GTEST_SKIP() << "a client of the system listens";
+  RaisedEvents raised;
+  EXPECT_FALSE(uia::ClientsAreListening()) << "watching changed the answer";
+  SetFocus(window_->sgNums());
+  PressKey(VK_RIGHT);
+  PressKey(VK_DOWN);
+  EXPECT_TRUE(raised.TakeAll().empty());
 }
 
 // A client may hold the grid and its cells longer than the grid lives, whichever goes first, the

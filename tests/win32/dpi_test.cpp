@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "native_window.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "native_window.h"
 #include "runtime/error_report.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 
 namespace {
 

@@ -3,18 +3,14 @@
 // program's loop handles them.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "native_window.h"
-#include "toolkit_driver.h"
 
 namespace {
-
-constexpr std::chrono::seconds kLimit{10};
 
 // A grid cell by column and row; the whole table fits, so cell (c, r) stands at c x 65, r x 25.
 struct Cell {
@@ -68,21 +64,6 @@ class Win32Input : public testing::Test {
 
   NativeWindow window_;
 };
-
-TEST_F(Win32Input, tabMovesTheFocusThroughTheControlsInTheirOrder) {
-  EXPECT_EQ(window_.NameOf(GetFocus()), "memMsg") << "the first focus";
-  for (const HWND next :
-       {window_.memInfo(), window_.sgNums(), window_.btnWork(), window_.memMsg()}) {
-    const HWND from = GetFocus();
-    PostMessageW(from, WM_KEYDOWN, VK_TAB, 1);
-    PostMessageW(from, WM_KEYUP, VK_TAB, 0xC0000001);
-    EXPECT_TRUE(toolkit_driver::PumpUntil([from] { return GetFocus() != from; }, kLimit))
-        << "Tab in " << window_.NameOf(from) << " moved nothing";
-    EXPECT_EQ(window_.NameOf(GetFocus()), window_.NameOf(next))
-        << "Tab from " << window_.NameOf(from);
-  }
-  EXPECT_EQ(TextOf(window_.memMsg()), L"memMsg") << "Tab was typed into the memo";
-}
 
 // The current cell starts at the first normal cell and never moves onto the fixed row or column.
 TEST_F(Win32Input, gridKeysMoveTheCurrentCellAmongTheNormalCells) {

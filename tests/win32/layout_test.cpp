@@ -1,10 +1,9 @@
-// The main window as the system has it: its caption, its client area, where each control stands
-// and what it shows, and the common controls it was made with.
+// The main window as the system has it: its caption, its client area, the label's size, and the
+// common controls it was made with.
 #include <gtest/gtest.h>
 
 #include <cwctype>
 #include <string_view>
-#include <vector>
 
 #include "native_window.h"
 
@@ -23,55 +22,8 @@ TEST_F(Win32Layout, windowHasItsCaptionAndClientArea) {
   EXPECT_EQ(client.bottom, 613);
 }
 
-TEST_F(Win32Layout, controlsStandAtTheirPlaces) {
-  const struct {
-    const char* name;
-    HWND control;
-    ui::TBounds bounds;
-  } cases[] = {
-      {"memMsg", window_.memMsg(), {399, 256, 273, 321}},
-      {"memInfo", window_.memInfo(), {399, 64, 273, 174}},
-      {"sgNums", window_.sgNums(), {8, 8, 385, 569}},
-      {"btnWork", window_.btnWork(), {472, 24, 75, 25}},
-  };
-  for (const auto& c : cases) {
-    ASSERT_NE(c.control, nullptr) << c.name << " not found";
-    EXPECT_EQ(PlaceInParent(c.control), c.bounds) << c.name;
-  }
-  // The label's size follows its text; its place is fixed.
-  ASSERT_NE(window_.lblProcess(), nullptr);
-  const ui::TBounds label = PlaceInParent(window_.lblProcess());
-  EXPECT_EQ(label.Left, 16);
-  EXPECT_EQ(label.Top, 592);
-}
-
-std::vector<std::wstring> Lines(const std::wstring& text) {
-  std::vector<std::wstring> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
-TEST_F(Win32Layout, memosShowTheirLines) {
-  const std::vector<std::wstring> info = {
-      L"memInfo",
-      L"Calvendra by Morrowick",
-      L"",
-      L"1.本节006基础上，用一个线程数组(线程池)来处",
-      L"理任务",
-      L"",
-      L"2.Ostrel 新版临界区(lock)的简洁写法",
-      L"",
-      L"3.显示任务进度",
-      L"",
-      L"3.需要的私M",
-  };
-  EXPECT_EQ(Lines(TextOf(window_.memInfo())), info);
-  EXPECT_EQ(Lines(TextOf(window_.memMsg())), std::vector<std::wstring>{L"memMsg"});
-  EXPECT_EQ(TextOf(window_.btnWork()), L"测试");
-}
+// Where each control stands and what it shows is checked on every toolkit
+// (tests/behaviour/layout_test).
 
 // The rightmost column of the label's text as the control itself draws it, given `room` pixels
 // more than it has: drawn through WM_PRINTCLIENT into a bitmap of the widened client area, in

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 #include "ui/win32/window/window.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "failing_wake_up_post.h"
 #include "runtime/ui_calls.h"
-#include "toolkit_driver.h"
+#include "ui/test_driver.h"
 #include "ui/toolkit.h"
 
 namespace {

@@ -1,15 +1,21 @@
-// The test driver (tests/support/toolkit_driver.h) on Qt.
+// The test driver (ui/test_driver.h) on Qt.
+#include "ui/test_driver.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include "runtime/error_report.h"
-#include "tests/support/toolkit_driver.h"
+#include "ui/qt/qt_controls.h"
 #include "ui/qt/scaling.h"
+#include "ui/qt/string_grid.h"
 #include "ui/toolkit.h"
 
 namespace toolkit_driver {
@@ -62,26 +68,84 @@ bool AwaitRoomForThreads(int, std::chrono::milliseconds) {
   return true;
 }
 
+namespace {
+
+struct TQtKey {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+};
+
+TQtKey QtKeyOf(TKey key) {
+  switch (key) {
+    case TKey::kTab:
+      return {Qt::Key_Tab, Qt::NoModifier};
+    case TKey::kShiftTab:
+      return {Qt::Key_Backtab, Qt::ShiftModifier};
+    case TKey::kEnter:
+      return {Qt::Key_Return, Qt::NoModifier};
+    case TKey::kEscape:
+      return {Qt::Key_Escape, Qt::NoModifier};
+    case TKey::kSpace:
+      return {Qt::Key_Space, Qt::NoModifier};
+    case TKey::kLeft:
+      return {Qt::Key_Left, Qt::NoModifier};
+    case TKey::kRight:
+      return {Qt::Key_Right, Qt::NoModifier};
+    case TKey::kUp:
+      return {Qt::Key_Up, Qt::NoModifier};
+    case TKey::kDown:
+      return {Qt::Key_Down, Qt::NoModifier};
+    case TKey::kHome:
+      return {Qt::Key_Home, Qt::NoModifier};
+    case TKey::kEnd:
+      return {Qt::Key_End, Qt::NoModifier};
+    case TKey::kCtrlHome:
+      return {Qt::Key_Home, Qt::ControlModifier};
+    case TKey::kCtrlEnd:
+      return {Qt::Key_End, Qt::ControlModifier};
+    case TKey::kPageUp:
+      return {Qt::Key_PageUp, Qt::NoModifier};
+    case TKey::kPageDown:
+      return {Qt::Key_PageDown, Qt::NoModifier};
+  }
+  return {Qt::Key_unknown, Qt::NoModifier};
+}
+
+}  // namespace
+
 // Delivered at once, to the window that has the focus, as the system's own key events are.
 bool PressKey(TKey key, std::chrono::milliseconds) {
   QWindow* window = QGuiApplication::focusWindow();
   if (!window)
     return false;
-  switch (key) {
-    case TKey::kTab:
-      QTest::keyClick(window, Qt::Key_Tab);
-      break;
-    case TKey::kShiftTab:
-      QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
-      break;
-    case TKey::kEnter:
-      QTest::keyClick(window, Qt::Key_Return);
-      break;
-    case TKey::kSpace:
-      QTest::keyClick(window, Qt::Key_Space);
-      break;
-  }
+  const TQtKey qt_key = QtKeyOf(key);
+  QTest::keyClick(window, qt_key.key, qt_key.modifiers);
   return true;
+}
+
+TCell CurrentCell(const ui::TStringGrid& grid) {
+  const ui::qt::TStringGridWidget& widget = *ui::qt::Widget(grid);
+  return {widget.currentColumn(), widget.currentRow()};
+}
+
+// A top-level widget's children are listed in the order in which they were made.
+std::vector<TShownControl> ShownControls(const ui::TWindow& window) {
+  std::vector<TShownControl> shown;
+  for (const QWidget* child :
+       ui::qt::Widget(window)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    TShownControl control{.Place = {child->x(), child->y(), child->width(), child->height()},
+                          .Lines = {}};
+    if (const auto* label = qobject_cast<const QLabel*>(child))
+      control.Lines = {label->text().toStdU16String()};
+    else if (const auto* button = qobject_cast<const QPushButton*>(child))
+      control.Lines = {button->text().toStdU16String()};
+    else if (const auto* memo = qobject_cast<const QPlainTextEdit*>(child)) {
+      for (const QString& line : memo->toPlainText().split(u'\n'))
+        control.Lines.push_back(line.toStdU16String());
+    }
+    shown.push_back(std::move(control));
+  }
+  return shown;
 }
 
 // The box runs an event loop of its own, in which the poll timer goes on.

@@ -1,6 +1,7 @@
 #include "modal_box.h"
 
 #include "event_loop.h"
+#include "modal_box_for_tests.h"
 #include "page.h"
 #include "runtime/error_report.h"
 #include "ui/toolkit.h"
@@ -8,8 +9,8 @@
 namespace ui::web {
 namespace {
 
-TBoxShownHook& BoxShownHook() {
-  static TBoxShownHook hook;
+for_tests::TBoxShownHook& BoxShownHook() {
+  static for_tests::TBoxShownHook hook;
   return hook;
 }
 
@@ -33,7 +34,7 @@ void RunModalBox(const std::string& title, const std::string& text,
   page::CloseBox(box);
 }
 
-void SetBoxShownHook(TBoxShownHook hook) {
+void for_tests::SetBoxShownHook(TBoxShownHook hook) {
   BoxShownHook() = std::move(hook);
 }
 

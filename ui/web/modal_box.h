@@ -14,9 +14,4 @@ namespace ui::web {
 void RunModalBox(const std::string& title, const std::string& text,
                  const std::function<bool()>& close_when = {});
 
-// Called on the UI thread each time a box shows, before its loop runs, with the box's number and
-// text: the test driver's hands. Empty by default.
-using TBoxShownHook = std::function<void(int box, const std::string& text)>;
-void SetBoxShownHook(TBoxShownHook hook);
-
 }  // namespace ui::web

@@ -1,8 +1,10 @@
-// The test driver (tests/support/toolkit_driver.h) on the web. The page is there before the test
+// The test driver (ui/test_driver.h) on the web. The page is there before the test
 // program starts, so there is no application to make. The error boxes are the real ones, boxes of
 // the page, answered through the page's OK button as soon as they show. Keys come from the runner
 // that opened the page (tests/web/run-page.mjs), as the browser's own input: a page's script can
 // make key events, but the browser acts on none of them (no Tab, no button pressed).
+#include "ui/test_driver.h"
+
 #include <emscripten/em_asm.h>
 
 #include <string>
@@ -10,9 +12,9 @@
 
 #include "event_loop.h"
 #include "modal_box.h"
+#include "modal_box_for_tests.h"
 #include "page.h"
 #include "runtime/error_report.h"
-#include "tests/support/toolkit_driver.h"
 #include "ui/toolkit.h"
 
 namespace toolkit_driver {
@@ -68,8 +70,28 @@ const char* KeyName(TKey key) {
       return "Tab";
     case TKey::kEnter:
       return "Enter";
+    case TKey::kEscape:
+      return "Escape";
     case TKey::kSpace:
       return " ";
+    case TKey::kLeft:
+      return "ArrowLeft";
+    case TKey::kRight:
+      return "ArrowRight";
+    case TKey::kUp:
+      return "ArrowUp";
+    case TKey::kDown:
+      return "ArrowDown";
+    case TKey::kHome:
+    case TKey::kCtrlHome:
+      return "Home";
+    case TKey::kEnd:
+    case TKey::kCtrlEnd:
+      return "End";
+    case TKey::kPageUp:
+      return "PageUp";
+    case TKey::kPageDown:
+      return "PageDown";
   }
   return "";
 }
@@ -83,9 +105,10 @@ bool AskRunnerForKey(TKey key, int answer_target) {
   return MAIN_THREAD_EM_ASM_INT({
     if (typeof calvendraPressKey !== "function") return 0;
     globalThis.calvendraKeyPressed = (target) => Module["_calvendra_post_click"](target);
-    calvendraPressKey(JSON.stringify({ key: UTF8ToString($0), shift: !!$1, answer: $2 }));
+    calvendraPressKey(JSON.stringify({ key: UTF8ToString($0), shift: !!$1, ctrl: !!$2, answer: $3 }));
     return 1;
-  }, KeyName(key), key == TKey::kShiftTab, answer_target);
+  }, KeyName(key), key == TKey::kShiftTab, key == TKey::kCtrlHome || key == TKey::kCtrlEnd,
+     answer_target);
   // clang-format on
 }
 
@@ -100,13 +123,77 @@ bool PressKey(TKey key, std::chrono::milliseconds timeout) {
   return held;
 }
 
+// Read as a screen reader reads it: the cell that the focused grid names as its active
+// descendant, whose id ends in "-<column>-<row>".
+TCell CurrentCell(const ui::TStringGrid&) {
+  // clang-format off
+  const int cell = MAIN_THREAD_EM_ASM_INT({
+    const id = document.activeElement && document.activeElement.getAttribute("aria-activedescendant");
+    if (!id) return -1;
+    const parts = id.split("-");
+    return Number(parts[parts.length - 2]) * 10000 + Number(parts[parts.length - 1]);
+  });
+  // clang-format on
+  return cell < 0 ? TCell{-1, -1} : TCell{cell / 10000, cell % 10000};
+}
+
+namespace {
+
+std::vector<rt::String> Split(const rt::String& text, char16_t separator) {
+  std::vector<rt::String> parts;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(separator, start)) != rt::String::npos; start = end + 1)
+    parts.push_back(text.substr(start, end - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+}  // namespace
+
+// The window's client area is the newest on the page: a test's window is the only one, and one
+// freed before it may not have left the page yet. Each control comes back as its place and its
+// lines, fields apart by the unit separator, controls by the record separator.
+std::vector<TShownControl> ShownControls(const ui::TWindow&) {
+  rt::String text(32 * 1024, u'\0');
+  // clang-format off
+  // In parentheses, so that the preprocessor takes no comma of the script for one of the macro's.
+  MAIN_THREAD_EM_ASM({
+    ((buffer, size) => {
+      const [unit, record] = [String.fromCharCode(31), String.fromCharCode(30)];
+      const client = [...document.querySelectorAll(".client")].at(-1);
+      const controls = client ? [...client.children] : [];
+      const shown = controls.map((control) => {
+        const place = [control.offsetLeft, control.offsetTop, control.offsetWidth, control.offsetHeight];
+        const lines = control.tagName === "TEXTAREA" ? control.value.split("\n")
+          : control.tagName === "SPAN" || control.tagName === "BUTTON" ? [control.textContent] : [];
+        return [...place, ...lines].join(unit);
+      });
+      stringToUTF16(shown.join(record), buffer, size);
+    })($0, $1);
+  }, text.data(), static_cast<int>(text.size() * sizeof(char16_t)));
+  // clang-format on
+  text.resize(text.find(u'\0'));
+  std::vector<TShownControl> shown;
+  if (text.empty())
+    return shown;
+  for (const rt::String& control : Split(text, u'\x1e')) {
+    const std::vector<rt::String> fields = Split(control, u'\x1f');
+    TShownControl one{.Place = {rt::StrToInt(fields[0]), rt::StrToInt(fields[1]),
+                                rt::StrToInt(fields[2]), rt::StrToInt(fields[3])},
+                      .Lines = {}};
+    one.Lines.assign(fields.begin() + 4, fields.end());
+    shown.push_back(std::move(one));
+  }
+  return shown;
+}
+
 struct TErrorBoxes::TState {
   std::vector<std::string> texts;
 };
 
 TErrorBoxes::TErrorBoxes() : state_(std::make_unique<TState>()) {
   ui::InstallErrorBox();
-  ui::web::SetBoxShownHook([state = state_.get()](int box, const std::string& text) {
+  ui::web::for_tests::SetBoxShownHook([state = state_.get()](int box, const std::string& text) {
     if (text == kModalLoopText)
       return;
     state->texts.push_back(text);
@@ -115,7 +202,7 @@ TErrorBoxes::TErrorBoxes() : state_(std::make_unique<TState>()) {
 }
 
 TErrorBoxes::~TErrorBoxes() {
-  ui::web::SetBoxShownHook(nullptr);
+  ui::web::for_tests::SetBoxShownHook(nullptr);
   rt::SetErrorReport(nullptr);
 }
 

@@ -1,9 +1,13 @@
-// The test driver (tests/support/toolkit_driver.h) on the Win32 API.
+// The test driver (ui/test_driver.h) on the Win32 API.
 //
 // The error boxes are the real ones, MessageBoxW, as the program shows them; a thread timer
 // answers each as soon as its modal loop runs, as a user pressing OK would. The modal loop of
 // InModalLoopUntil is a real message box too, closed the same way once its condition holds.
+#include "ui/test_driver.h"
+
 #include <windows.h>
+// After windows.h, which it needs.
+#include <oleacc.h>
 
 #include <algorithm>
 #include <exception>
@@ -14,12 +18,12 @@
 #include "runtime/error_report.h"
 #include "runtime/trace.h"
 #include "runtime/ui_calls.h"
-#include "tests/support/toolkit_driver.h"
 #include "typed_keys.h"
 #include "ui/toolkit.h"
 #include "ui/win32/app/dispatch.h"
 #include "ui/win32/app/ui_thread_setup.h"
 #include "ui/win32/window/text.h"
+#include "ui/win32/window/window.h"
 
 namespace toolkit_driver {
 
@@ -119,8 +123,30 @@ std::vector<WORD> VirtualKeys(TKey key) {
       return {VK_SHIFT, VK_TAB};
     case TKey::kEnter:
       return {VK_RETURN};
+    case TKey::kEscape:
+      return {VK_ESCAPE};
     case TKey::kSpace:
       return {VK_SPACE};
+    case TKey::kLeft:
+      return {VK_LEFT};
+    case TKey::kRight:
+      return {VK_RIGHT};
+    case TKey::kUp:
+      return {VK_UP};
+    case TKey::kDown:
+      return {VK_DOWN};
+    case TKey::kHome:
+      return {VK_HOME};
+    case TKey::kEnd:
+      return {VK_END};
+    case TKey::kCtrlHome:
+      return {VK_CONTROL, VK_HOME};
+    case TKey::kCtrlEnd:
+      return {VK_CONTROL, VK_END};
+    case TKey::kPageUp:
+      return {VK_PRIOR};
+    case TKey::kPageDown:
+      return {VK_NEXT};
   }
   return {};
 }
@@ -185,6 +211,60 @@ bool PressKey(TKey key, std::chrono::milliseconds timeout) {
   const ui::win32::TKeyReleaseWatch watch(keys.front());
   ui::win32::TypeKeys(keys);
   return PumpUntil([&watch] { return watch.Released(); }, timeout);
+}
+
+// Read as a screen reader reads it: the focused child of the grid's window, through MSAA, whose
+// child ids number the cells row by row from 1.
+TCell CurrentCell(const ui::TStringGrid& grid) {
+  IAccessible* accessible = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(GetFocus(), static_cast<DWORD>(OBJID_CLIENT),
+                                        __uuidof(IAccessible),
+                                        reinterpret_cast<void**>(&accessible))))
+    return {-1, -1};
+  VARIANT focus;
+  VariantInit(&focus);
+  const HRESULT result = accessible->get_accFocus(&focus);
+  accessible->Release();
+  if (result != S_OK || focus.vt != VT_I4 || focus.lVal == CHILDID_SELF)
+    return {-1, -1};
+  const int index = focus.lVal - 1;
+  return {index % grid.ColCount(), index / grid.ColCount()};
+}
+
+namespace {
+
+// A memo shows lines; a grid shows no text of its own; any other control its one line.
+std::vector<rt::String> ShownLines(HWND control) {
+  wchar_t name[32] = {};
+  GetClassNameW(control, name, 32);
+  const rt::String text = ui::win32::FromWide(ui::win32::WindowText(control));
+  if (_wcsicmp(name, L"Edit") != 0)
+    return text.empty() ? std::vector<rt::String>{} : std::vector<rt::String>{text};
+  std::vector<rt::String> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find(u"\r\n", start)) != rt::String::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace
+
+// A window made later stands below those made before it, so the children in their Z order, from
+// the top, are in the order in which they were made.
+std::vector<TShownControl> ShownControls(const ui::TWindow& window) {
+  const HWND parent = dynamic_cast<const ui::win32::TWin32Window&>(window).Handle();
+  std::vector<TShownControl> shown;
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    POINT top_left{rect.left, rect.top};
+    ScreenToClient(parent, &top_left);
+    shown.push_back(
+        {.Place = {top_left.x, top_left.y, rect.right - rect.left, rect.bottom - rect.top},
+         .Lines = ShownLines(child)});
+  }
+  return shown;
 }
 
 struct TErrorBoxes::TState {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "uia_core_for_tests.h"
+
 namespace ui::win32::uia {
 namespace {
 
@@ -37,9 +39,14 @@ const TFunctions& Functions() {
   return functions;
 }
 
-TRaiseObserver& Observer() {
-  static TRaiseObserver observer;
+for_tests::TRaiseObserver& Observer() {
+  static for_tests::TRaiseObserver observer;
   return observer;
+}
+
+bool& ClientPlayedByTest() {
+  static bool listening = false;
+  return listening;
 }
 
 }  // namespace
@@ -62,7 +69,7 @@ IRawElementProviderSimple* HostProviderOf(HWND window) {
 }
 
 bool ClientsAreListening() {
-  if (Observer())
+  if (ClientPlayedByTest())
     return true;
   const TFunctions& f = Functions();
   if (!f.raise_event && !f.raise_property)
@@ -91,7 +98,11 @@ void Disconnect(IRawElementProviderSimple* element) {
     function(element);
 }
 
-void ObserveRaises(TRaiseObserver observer) {
+void for_tests::SetClientListening(bool listening) {
+  ClientPlayedByTest() = listening;
+}
+
+void for_tests::ObserveRaises(TRaiseObserver observer) {
   Observer() = std::move(observer);
 }
 

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <functional>
-
 #include "uia_declarations.h"
 
 // The calls into uiautomationcore.dll that a provider makes, resolved at run time (the DLL may be
@@ -18,19 +16,13 @@ LRESULT ReturnRawElementProvider(HWND window, WPARAM wparam, LPARAM lparam,
 // The provider that describes the window itself; null without one.
 IRawElementProviderSimple* HostProviderOf(HWND window);
 // Whether raising an event is worth its cost: UiaClientsAreListening's answer, true when that
-// function is missing but the raising ones are there, and true while a test observes.
+// function is missing but the raising ones are there, and true while a test plays a client that
+// listens; a test that only observes changes nothing here (uia_core_for_tests.h).
 bool ClientsAreListening();
 void RaiseEvent(IRawElementProviderSimple* element, EVENTID event);
 void RaisePropertyChanged(IRawElementProviderSimple* element, PROPERTYID property,
                           const VARIANT& new_value);
 // Lets UI Automation go of every reference it holds to `element`.
 void Disconnect(IRawElementProviderSimple* element);
-
-// For tests, which cannot listen as a client does under every system: sees each event and
-// property change before it is raised (the id, and the new value of a property, else null).
-// An empty function stops observing.
-using TRaiseObserver =
-    std::function<void(IRawElementProviderSimple* element, int id, const VARIANT* new_value)>;
-void ObserveRaises(TRaiseObserver observer);
 
 }  // namespace ui::win32::uia

@@ -1,9 +1,9 @@
-// The window as it opens: its frame, its controls and their texts, the task table, and what the
-// keyboard and the mouse can do with them. No run is started here.
-#include <QApplication>
+// The window as it opens, in what is Qt's own: its frame, its controls' widgets, the task table,
+// and what the keyboard and the mouse can do with them. Where each control stands, what it shows
+// and what the keys do that every toolkit must do are checked on every toolkit (tests/behaviour).
+// No run is started here.
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -72,10 +72,7 @@ class FrmMainLayoutTest : public QObject {
   void frame();
   void controls_data();
   void controls();
-  void texts();
   void labelFollowsItsText();
-  void tabOrder();
-  void memoKeys();
   void grid();
   void gridSelection();
   void gridKeys_data();
@@ -140,20 +137,16 @@ void FrmMainLayoutTest::frame() {
   }
 }
 
+// Where each control stands and what it shows is checked on every toolkit
+// (tests/behaviour/layout_test); here, what is Qt's own.
 void FrmMainLayoutTest::controls_data() {
-  QTest::addColumn<QPoint>("place");
-  QTest::addColumn<QSize>("size");  // invalid: the size follows the text
-  QTest::newRow("lblProcess") << QPoint(16, 592) << QSize();
-  QTest::newRow("memMsg") << QPoint(399, 256) << QSize(273, 321);
-  QTest::newRow("memInfo") << QPoint(399, 64) << QSize(273, 174);
-  QTest::newRow("sgNums") << QPoint(8, 8) << QSize(385, 569);
-  QTest::newRow("btnWork") << QPoint(472, 24) << QSize(75, 25);
+  QTest::addColumn<QString>("name");
+  for (const char* name : {"lblProcess", "memMsg", "memInfo", "sgNums", "btnWork"})
+    QTest::newRow(name) << QString::fromUtf8(name);
 }
 
 void FrmMainLayoutTest::controls() {
-  QFETCH(QPoint, place);
-  QFETCH(QSize, size);
-  const QString name = QString::fromUtf8(QTest::currentDataTag());
+  QFETCH(QString, name);
   QWidget* control = nullptr;
   for (const NamedControl& named : Controls(Window())) {
     if (name == named.name)
@@ -161,8 +154,6 @@ void FrmMainLayoutTest::controls() {
   }
   QVERIFY2(control, "the member is not set");
   QCOMPARE(control->parentWidget(), Widget(Window()));
-  QCOMPARE(control->pos(), place);
-  QCOMPARE(control->size(), size.isValid() ? size : control->sizeHint());
   QVERIFY(control->isVisible());
   QVERIFY(control->isEnabled());
   QCOMPARE(control->font().family(), QStringLiteral("Tahoma"));
@@ -177,46 +168,6 @@ void FrmMainLayoutTest::labelFollowsItsText() {
   QCOMPARE(widget->pos(), QPoint(16, 592));
   QCOMPARE(widget->size(), widget->sizeHint());
   QCOMPARE(label.Bounds(), (ui::TBounds{16, 592, widget->width(), widget->height()}));
-}
-
-void FrmMainLayoutTest::texts() {
-  TFrmMain& window = Window();
-  QCOMPARE(Widget(*window.memMsg)->toPlainText(), QStringLiteral("memMsg"));
-  QCOMPARE(Widget(*window.memInfo)->toPlainText().split(u'\n'),
-           QStringList({"memInfo", "Calvendra by Morrowick", "",
-                        "1.本节006基础上，用一个线程数组(线程池)来处", "理任务", "",
-                        "2.Ostrel 新版临界区(lock)的简洁写法", "", "3.显示任务进度", "",
-                        "3.需要的私M"}));
-  QCOMPARE(Widget(*window.btnWork)->text(), QStringLiteral("测试"));
-}
-
-// The focus starts in memMsg and Tab moves it round the controls; the label is passed over, and
-// neither a memo nor the grid keeps the Tab for itself.
-void FrmMainLayoutTest::tabOrder() {
-  TFrmMain& window = Window();
-  Widget(window)->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(Widget(window)));
-  QStringList focus{NameOf(window, QApplication::focusWidget())};
-  for (int i = 0; i < 4; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    focus << NameOf(window, QApplication::focusWidget());
-  }
-  QCOMPARE(focus, QStringList({"memMsg", "memInfo", "sgNums", "btnWork", "memMsg"}));
-  QCOMPARE(Widget(*window.memMsg)->toPlainText(), QStringLiteral("memMsg"));
-  QCOMPARE(Widget(*window.memInfo)->toPlainText().split(u'\n').size(), 11);
-  QCOMPARE(Widget(*window.sgNums)->currentColumn(), 1);
-  QCOMPARE(Widget(*window.sgNums)->currentRow(), 1);
-}
-
-// Enter starts a new line in a memo where the caret is; Esc changes nothing and closes nothing.
-void FrmMainLayoutTest::memoKeys() {
-  TFrmMain& window = Window();
-  QPlainTextEdit* memo = Widget(*window.memMsg);
-  memo->moveCursor(QTextCursor::End);
-  QTest::keyClick(memo, Qt::Key_Return);
-  QTest::keyClick(memo, Qt::Key_Escape);
-  QCOMPARE(memo->toPlainText(), QStringLiteral("memMsg\n"));
-  QVERIFY(Widget(window)->isVisible());
 }
 
 // Cells of 64 x 24 with 1-pixel lines, each line drawn in the section it closes; the whole table
@@ -265,25 +216,14 @@ void FrmMainLayoutTest::gridSelection() {
   QCOMPARE(grid.selectedItems().first(), grid.item(3, 1));
 }
 
+// How the keys move the current cell is checked on every toolkit (tests/behaviour/keyboard_test);
+// these are the keys that Qt's own grid would get wrong.
 void FrmMainLayoutTest::gridKeys_data() {
   QTest::addColumn<QPoint>("from");
   QTest::addColumn<int>("key");
   QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
   QTest::addColumn<QPoint>("to");
   const Qt::KeyboardModifiers none;
-  const QPoint last(2, TaskCount);
-  QTest::newRow("Up from the first row") << QPoint(1, 1) << int(Qt::Key_Up) << none << QPoint(1, 1);
-  QTest::newRow("Left from the first column")
-      << QPoint(1, 4) << int(Qt::Key_Left) << none << QPoint(1, 4);
-  QTest::newRow("Home") << QPoint(2, 5) << int(Qt::Key_Home) << none << QPoint(1, 5);
-  QTest::newRow("End") << QPoint(1, 5) << int(Qt::Key_End) << none << QPoint(2, 5);
-  QTest::newRow("Ctrl+Home") << last << int(Qt::Key_Home)
-                             << Qt::KeyboardModifiers(Qt::ControlModifier) << QPoint(1, 1);
-  QTest::newRow("Ctrl+End") << QPoint(1, 1) << int(Qt::Key_End)
-                            << Qt::KeyboardModifiers(Qt::ControlModifier) << last;
-  QTest::newRow("Page Up") << QPoint(2, 12) << int(Qt::Key_PageUp) << none << QPoint(2, 1);
-  QTest::newRow("Page Down") << QPoint(1, 12) << int(Qt::Key_PageDown) << none
-                             << QPoint(1, TaskCount);
   QTest::newRow("Shift+Up extends no selection into the header")
       << QPoint(2, 2) << int(Qt::Key_Up) << Qt::KeyboardModifiers(Qt::ShiftModifier)
       << QPoint(2, 1);

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "ui/controls.h"
+#include "ui/toolkit.h"
+
 // What a test of the toolkit-neutral window needs from the toolkit, as a user's hands: the
-// message loop run for a while, keys typed, the error box answered, a modal loop. Each toolkit
-// implements it in its own folder (ui/qt/test_driver.cpp, ui/win32/testing/test_driver.cpp). UI
-// thread (the test's main thread) only.
+// message loop run for a while, keys typed, the error box answered, a modal loop. Each of the
+// three toolkits implements it in its own folder (ui/qt, ui/win32, ui/web: test_driver.cpp).
+// UI thread (the test's main thread) only.
 namespace toolkit_driver {
 
 // What a test program needs before it makes a window (the application object of the toolkit),
@@ -41,12 +44,50 @@ void PumpFor(std::chrono::milliseconds time);
 bool AwaitRoomForThreads(int count, std::chrono::milliseconds timeout);
 
 // The keys that a test types.
-enum class TKey { kTab, kShiftTab, kEnter, kSpace };
+enum class TKey {
+  kTab,
+  kShiftTab,
+  kEnter,
+  kEscape,
+  kSpace,
+  kLeft,
+  kRight,
+  kUp,
+  kDown,
+  kHome,
+  kEnd,
+  kCtrlHome,
+  kCtrlEnd,
+  kPageUp,
+  kPageDown,
+};
 
 // Types `key` as the keyboard does, into the control that has the focus, and runs the message
 // loop until the toolkit has handled the key and what it set off (a button's click); returns
 // whether that happened within `timeout`. The window must be shown and in front.
 bool PressKey(TKey key, std::chrono::milliseconds timeout);
+
+// A grid's cell, by column and row.
+struct TCell {
+  int Col = 0;
+  int Row = 0;
+  bool operator==(const TCell&) const = default;
+};
+
+// The current cell of `grid`, which has the focus, as the toolkit shows it to the user (and to a
+// screen reader); {-1, -1} when it shows none.
+TCell CurrentCell(const ui::TStringGrid& grid);
+
+// A control as the user sees it: its place in the window's client area, and the lines of text it
+// shows (a label's or a button's caption, a memo's lines; none for a grid).
+struct TShownControl {
+  ui::TBounds Place;
+  std::vector<rt::String> Lines;
+};
+
+// The controls that `window` shows, in the order in which they were made, read from the toolkit's
+// own windows or elements.
+std::vector<TShownControl> ShownControls(const ui::TWindow& window);
 
 // The program's error report, the toolkit's message box, answered as soon as it shows, with its
 // text kept. While one of these exists, every error box is answered; afterwards reports go back to
