@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frm_main_probe.h"
 #include "native_window.h"
 
 namespace {
@@ -55,19 +56,9 @@ std::vector<std::wstring> Lines(const std::wstring& text) {
 }
 
 TEST_F(Win32Layout, memosShowTheirLines) {
-  const std::vector<std::wstring> info = {
-      L"memInfo",
-      L"Calvendra by Morrowick",
-      L"",
-      L"1.本节006基础上，用一个线程数组(线程池)来处",
-      L"理任务",
-      L"",
-      L"2.Ostrel 新版临界区(lock)的简洁写法",
-      L"",
-      L"3.显示任务进度",
-      L"",
-      L"3.需要的私M",
-  };
+  std::vector<std::wstring> info;
+  for (const std::u16string_view line : TFrmMainProbe::ControlLayout("memInfo").Lines)
+    info.emplace_back(line.begin(), line.end());
   EXPECT_EQ(Lines(TextOf(window_.memInfo())), info);
   EXPECT_EQ(Lines(TextOf(window_.memMsg())), std::vector<std::wstring>{L"memMsg"});
   EXPECT_EQ(TextOf(window_.btnWork()), L"测试");

@@ -182,11 +182,10 @@ void FrmMainLayoutTest::labelFollowsItsText() {
 void FrmMainLayoutTest::texts() {
   TFrmMain& window = Window();
   QCOMPARE(Widget(*window.memMsg)->toPlainText(), QStringLiteral("memMsg"));
-  QCOMPARE(Widget(*window.memInfo)->toPlainText().split(u'\n'),
-           QStringList({"memInfo", "Calvendra by Morrowick", "",
-                        "1.本节006基础上，用一个线程数组(线程池)来处", "理任务", "",
-                        "2.Ostrel 新版临界区(lock)的简洁写法", "", "3.显示任务进度", "",
-                        "3.需要的私M"}));
+  QStringList info;
+  for (const std::u16string_view line : TFrmMainProbe::ControlLayout("memInfo").Lines)
+    info << QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size()));
+  QCOMPARE(Widget(*window.memInfo)->toPlainText().split(u'\n'), info);
   QCOMPARE(Widget(*window.btnWork)->text(), QStringLiteral("测试"));
 }
 
