@@ -7,8 +7,8 @@
 #include "runtime/conversions.h"
 
 // The controls that the main window uses, as every toolkit offers them: only what the window
-// needs. Each toolkit implements them in a folder of its own (ui/qt, ui/win32); nothing outside
-// that folder knows the toolkit.
+// needs. Each toolkit implements them in a folder of its own (ui/qt, ui/win32, ui/web); nothing
+// outside that folder knows the toolkit.
 //
 // UI thread only, like the controls behind them. Places and sizes are pixels at 96 dots per
 // inch, relative to the form's client area.

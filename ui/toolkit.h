@@ -5,7 +5,7 @@
 #include "controls.h"
 #include "layout.h"
 
-// What each toolkit's folder (ui/qt, ui/win32) provides; CMake links exactly one of them.
+// What each toolkit's folder (ui/qt, ui/win32, ui/web) provides; CMake links exactly one of them.
 namespace ui {
 
 // The system's top-level window behind a TForm. It starts hidden.
