@@ -95,6 +95,26 @@ class UiCalls {
     std::exception_ptr error;
   };
   struct Call {
+    Call(Closure closure, const void* owner, SyncState* sync, std::uint64_t trace_id)
+        : owner(owner), sync(sync), trace_id(trace_id) {
+      run.swap(closure);
+    }
+    // A moved call takes its closure along and leaves none behind, so that the closure is gone
+    // once the call that ran has been cleared. std::function's own move may copy the closure and
+    // keep it in the source too (libc++ does so with a small one, in the browser build); the
+    // copy left in the list would outlive the release of its caller.
+    Call(Call&& other) noexcept : owner(other.owner), sync(other.sync), trace_id(other.trace_id) {
+      run.swap(other.run);
+    }
+    Call& operator=(Call&& other) noexcept {
+      Closure().swap(run);
+      run.swap(other.run);
+      owner = other.owner;
+      sync = other.sync;
+      trace_id = other.trace_id;
+      return *this;
+    }
+
     Closure run;
     const void* owner;       // null for calls queued in no thread's name
     SyncState* sync;         // null for asynchronous calls

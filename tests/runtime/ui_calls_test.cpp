@@ -135,6 +135,24 @@ TEST_F(UiCallsTest, ACallMayMakeCallsOntoTheUiThread) {
                                             "next"}));
 }
 
+// A synchronous call's closure is gone by the time its caller is released, on the UI thread's
+// side too, so a closure may refer into the caller's frame. Small closures are the ones that a
+// move of std::function may copy instead of handing on.
+TEST_F(UiCallsTest, ASynchronousCallsClosureIsGoneWhenItsCallerGoesOn) {
+  constexpr int kCalls = 200;
+  const auto held = std::make_shared<int>();
+  std::vector<long> holders;  // the worker's: what it saw after each call
+  JoinedThread worker([&] {
+    for (int n = 0; n < kCalls; ++n) {
+      UiCalls::Instance().Synchronize(nullptr, [this, held] { ran_.push_back("call"); });
+      holders.push_back(held.use_count());
+    }
+  });
+  ServeUntilRan(kCalls);
+  worker.join();
+  EXPECT_EQ(holders, std::vector<long>(kCalls, 1));
+}
+
 // An exception raised in a synchronous call is raised again in the caller, as it was, and the
 // calls after it run as usual.
 TEST_F(UiCallsTest, AnExceptionInASynchronousCallReachesTheCaller) {
