@@ -1,6 +1,8 @@
 // The baseline of the start-up benchmark: a bare Qt program that shows the main window's widgets
 // at their places, with the same texts and font, and nothing else: no workers, no calls onto the
-// UI thread, none of our code.
+// UI thread, none of our code. Only memInfo's lines are the layout's own data (they are the
+// longest text, and shaping their Chinese loads fallback fonts, a good part of the first frame:
+// a baseline without them would flatter itself).
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,25 +12,10 @@
 #include <QTableWidget>
 
 #include "first_frame.h"
+#include "frm_main_probe.h"
 #include "startup_report.h"
 
 namespace {
-
-// The same text as the real window's: shaping the Chinese lines loads fallback fonts, a good
-// part of the first frame, so a baseline without them would flatter itself.
-const char16_t* const kInfoLines[] = {
-    u"memInfo",
-    u"Calvendra by Morrowick",
-    u"",
-    u"1.本节006基础上，用一个线程数组(线程池)来处",
-    u"理任务",
-    u"",
-    u"2.Ostrel 新版临界区(lock)的简洁写法",
-    u"",
-    u"3.显示任务进度",
-    u"",
-    u"3.需要的私M",
-};
 
 QPlainTextEdit* AddMemo(QWidget& window, const QRect& place, const QString& text,
                         Qt::ScrollBarPolicy scroll_bars) {
@@ -69,8 +56,8 @@ void AddWidgets(QWidget& window) {
   label->adjustSize();
   AddMemo(window, QRect(399, 256, 273, 321), QStringLiteral("memMsg"), Qt::ScrollBarAlwaysOn);
   QStringList info;
-  for (const char16_t* line : kInfoLines)
-    info << QString::fromUtf16(line);
+  for (const std::u16string_view line : TFrmMainProbe::ControlLayout("memInfo").Lines)
+    info << QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size()));
   AddMemo(window, QRect(399, 64, 273, 174), info.join(u'\n'), Qt::ScrollBarAlwaysOff);
   AddTable(window);
   auto* button = new QPushButton(QStringLiteral("测试"), &window);

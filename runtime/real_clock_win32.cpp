@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "pause.h"
+#include "thread_end.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -23,52 +24,53 @@
 namespace rt {
 namespace {
 
-// A waitable timer of the calling thread's own: a timer can be armed for one wait at a time.
-class TPauseTimer {
- public:
-  TPauseTimer() : handle_(Create()) {}
-  ~TPauseTimer() {
-    if (handle_)
-      CloseHandle(handle_);
-  }
-  TPauseTimer(const TPauseTimer&) = delete;
-  TPauseTimer& operator=(const TPauseTimer&) = delete;
+HANDLE CreatePauseTimer() {
+  if (HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                            TIMER_ALL_ACCESS))
+    return timer;
+  // Before Windows 10 version 1803 there are no high-resolution timers: raise the system's timer
+  // resolution to 1 ms instead, once for the process, and an ordinary timer follows it.
+  static const bool raised = timeBeginPeriod(1) == TIMERR_NOERROR;
+  (void)raised;
+  return CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+}
 
-  // Waits about `time`, possibly less: the caller waits again for what is left.
-  void Wait(std::chrono::nanoseconds time) {
-    LARGE_INTEGER due{};
-    // Negative: relative to now, in units of 100 ns, rounded up.
-    due.QuadPart = -std::max<LONGLONG>(1, (time.count() + 99) / 100);
-    if (handle_ && SetWaitableTimer(handle_, &due, 0, nullptr, nullptr, FALSE) &&
-        WaitForSingleObject(handle_, INFINITE) == WAIT_OBJECT_0)
-      return;
-    std::this_thread::sleep_for(time);
+// A waitable timer of the calling thread's own, since a timer can be armed for one wait at a
+// time; null if none could be made. Made at the thread's first pause and closed when the thread
+// ends, by a call that holds the handle itself: the thread-local data are plain values, never an
+// object that closes its handle in its destructor (thread_end.h).
+HANDLE TimerOfThisThread() {
+  thread_local bool made = false;
+  thread_local HANDLE timer = nullptr;
+  if (!made) {
+    made = true;
+    timer = CreatePauseTimer();
+    if (timer)
+      AtThreadEnd([handle = timer] { CloseHandle(handle); });
   }
+  return timer;
+}
 
- private:
-  static HANDLE Create() {
-    if (HANDLE timer = CreateWaitableTimerExW(
-            nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS))
-      return timer;
-    // Before Windows 10 version 1803 there are no high-resolution timers: raise the system's
-    // timer resolution to 1 ms instead, once for the process, and an ordinary timer follows it.
-    static const bool raised = timeBeginPeriod(1) == TIMERR_NOERROR;
-    (void)raised;
-    return CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-  }
-
-  HANDLE handle_;
-};
+// Waits about `time`, possibly less: the caller waits again for what is left.
+void WaitAbout(std::chrono::nanoseconds time) {
+  const HANDLE timer = TimerOfThisThread();
+  LARGE_INTEGER due{};
+  // Negative: relative to now, in units of 100 ns, rounded up.
+  due.QuadPart = -std::max<LONGLONG>(1, (time.count() + 99) / 100);
+  if (timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE) &&
+      WaitForSingleObject(timer, INFINITE) == WAIT_OBJECT_0)
+    return;
+  std::this_thread::sleep_for(time);
+}
 
 }  // namespace
 
 void PauseThisThread(int milliseconds) {
-  thread_local TPauseTimer timer;
   // Never shorter than asked: a timer may fire a little early, so wait again for what is left.
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (auto now = std::chrono::steady_clock::now(); now < until;
        now = std::chrono::steady_clock::now())
-    timer.Wait(until - now);
+    WaitAbout(until - now);
 }
 
 }  // namespace rt

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "thread_end.h"
+
 namespace rt::trace {
 
 std::atomic<bool> detail::listening{false};
@@ -58,35 +60,39 @@ std::atomic<std::uint32_t> next_thread_id{1};
 std::atomic<std::uint64_t> next_lock_id{1};
 
 // The calling thread's identity and buffer. The buffer is made at the thread's first step.
-// Trivially destructible on purpose: where thread-local storage is emulated (MinGW), a thread's
-// storage may be freed before the destructors of its thread-local objects run.
+// Trivially destructible, as all thread-local data here are (thread_end.h).
 struct ThisThread {
   std::uint32_t id = 0;
   Buffer* buffer = nullptr;
   std::uint32_t calls = 0;
+  bool end_due = false;  // ForgetAtEnd has asked for ForgetEndedThread
 };
 thread_local ThisThread this_thread;
 
-// Marks the buffer of the thread that ends. It reads none of its own storage, for the reason
-// above: the registry finds the buffer by the thread's id.
-struct EndMark {
-  ~EndMark() {
-    Registry& registry = TheRegistry();
-    const auto me = std::this_thread::get_id();
-    std::lock_guard lock(registry.mutex);
-    registry.names.erase(me);
-    for (const auto& buffer : registry.buffers) {
-      if (buffer && buffer->writer == me)
-        buffer->ended.store(true, std::memory_order_release);
-    }
+// Run as the thread ends: marks its buffer, and forgets a name it never wrote under. The registry
+// finds both by the thread's id.
+void ForgetEndedThread() {
+  Registry& registry = TheRegistry();
+  const auto me = std::this_thread::get_id();
+  std::lock_guard lock(registry.mutex);
+  registry.names.erase(me);
+  for (const auto& buffer : registry.buffers) {
+    if (buffer && buffer->writer == me)
+      buffer->ended.store(true, std::memory_order_release);
   }
-};
-thread_local EndMark end_mark;
+}
+
+void ForgetAtEnd() {
+  if (this_thread.end_due)
+    return;
+  this_thread.end_due = true;
+  AtThreadEnd(&ForgetEndedThread);
+}
 
 Buffer& BufferOfThisThread() {
   if (this_thread.buffer)
     return *this_thread.buffer;
-  (void)&end_mark;  // made, and its destructor due, from now on
+  ForgetAtEnd();
   if (this_thread.id == 0)
     this_thread.id = NewThreadId();
   Registry& registry = TheRegistry();
@@ -170,8 +176,8 @@ void BindThisThread(std::uint32_t id, std::string name) {
 
 void NameThisThread(std::string name) {
   if (this_thread.buffer)
-    return;         // already known to the reader by the name it had then
-  (void)&end_mark;  // forgets the name if the thread ends before it writes
+    return;       // already known to the reader by the name it had then
+  ForgetAtEnd();  // forgets the name if the thread ends before it writes
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
   registry.names[std::this_thread::get_id()] = std::move(name);

@@ -16,6 +16,8 @@ UiCalls& UiCalls::Instance() {
 void UiCalls::BindToCurrentThread() {
   ui_thread_ = std::this_thread::get_id();
   trace::NameThisThread("UI");
+  std::lock_guard lock(mutex_);
+  closed_ = false;
 }
 
 bool UiCalls::IsUiThread() const {
@@ -30,13 +32,18 @@ void UiCalls::SetWakeUp(WakeUp wake_up) {
 
 void UiCalls::Synchronize(const void* owner, Closure call) {
   if (IsUiThread()) {
+    {
+      std::lock_guard lock(mutex_);
+      if (closed_)
+        throw EUiCallsClosed();
+    }
     call();
     return;
   }
   SyncState state;
   const std::uint64_t id = trace::NoteNewCall(trace::Kind::kSyncWaits);
   Push({std::move(call), owner, &state, id});
-  {
+  {  // a refused call is done already: Push has released its caller
     std::unique_lock lock(mutex_);
     call_done_.wait(lock, [&] { return state.done; });
   }
@@ -53,7 +60,12 @@ void UiCalls::Push(Call call) {
   WakeUp wake_up;
   bool ui_waiting = false;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (closed_) {
+      lock.unlock();
+      Refuse(std::move(call));
+      return;
+    }
     pending_.push_back(std::move(call));
     // One wake-up is enough until RunPending has seen the list; asking the event loop once per
     // call would cost a posted event each.
@@ -203,14 +215,33 @@ void UiCalls::DropQueuedBy(const void* owner) {
 
 void UiCalls::Close() {
   std::vector<Call> dropped;
-  std::vector<Call> dropped_taken;
-  std::lock_guard lock(mutex_);
-  std::lock_guard taken_lock(taken_mutex_);
-  dropped.swap(pending_);
-  dropped_taken.swap(taken_);
-  taken_next_ = 0;
-  wake_up_ = nullptr;
-  wake_up_posted_ = false;
+  {
+    std::lock_guard lock(mutex_);
+    std::lock_guard taken_lock(taken_mutex_);
+    closed_ = true;
+    dropped.swap(pending_);
+    // Those before taken_next_ have run and been released: only what they left behind is there.
+    std::move(taken_.begin() + taken_next_, taken_.end(), std::back_inserter(dropped));
+    taken_.clear();
+    taken_next_ = 0;
+    wake_up_ = nullptr;
+    wake_up_posted_ = false;
+  }
+  for (Call& call : dropped)
+    Refuse(std::move(call));
+}
+
+void UiCalls::Refuse(Call&& call) {
+  // The closure goes before its caller is released, as after a run.
+  call.run = nullptr;
+  if (!call.sync)
+    return;
+  {
+    std::lock_guard lock(mutex_);
+    call.sync->error = std::make_exception_ptr(EUiCallsClosed());
+    call.sync->done = true;
+  }
+  call_done_.notify_all();
 }
 
 }  // namespace rt

@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,13 @@ struct UiCallsSeam;
 }  // namespace for_tests
 
 using Closure = std::function<void()>;
+
+// Raised in a synchronous caller whose call the UI thread will never run: the list was closed
+// before the call ran (UiCalls::Close).
+class EUiCallsClosed : public std::runtime_error {
+ public:
+  EUiCallsClosed() : std::runtime_error("the UI thread takes no more calls") {}
+};
 
 // The one first-in, first-out list of calls that other threads make onto the UI thread.
 //
@@ -31,7 +39,8 @@ class UiCalls {
   // The one list of the process.
   static UiCalls& Instance();
 
-  // Makes the calling thread the UI thread: the one that runs the calls.
+  // Makes the calling thread the UI thread: the one that runs the calls. Opens the list to calls,
+  // also after Close.
   void BindToCurrentThread();
   bool IsUiThread() const;
 
@@ -45,12 +54,14 @@ class UiCalls {
   void SetWakeUp(WakeUp wake_up);
 
   // Runs `call` on the UI thread and returns when it has run; an exception that `call` raises is
-  // raised again here. On the UI thread itself `call` runs at once.
+  // raised again here. On the UI thread itself `call` runs at once. Once the list is closed,
+  // `call` never runs: it is destroyed and EUiCallsClosed is raised here instead, as `call`'s own
+  // exception would be.
   void Synchronize(const void* owner, Closure call);
 
   // Hands `call` to the UI thread and returns at once. An exception that `call` raises goes to
-  // the error report and is discarded. `owner` (may be null) names the thread object that
-  // queued it, so that DropQueuedBy can drop it.
+  // the error report and is discarded. Once the list is closed, `call` is dropped unrun. `owner`
+  // (may be null) names the thread object that queued it, so that DropQueuedBy can drop it.
   void Queue(const void* owner, Closure call);
 
   // UI thread: runs the calls that are pending when it starts, each with the list's lock
@@ -68,8 +79,9 @@ class UiCalls {
   // Drops the asynchronous calls that `owner` queued and that have not run.
   void DropQueuedBy(const void* owner);
 
-  // Drops every pending call unrun and stops waking the UI thread. For the end of the process,
-  // once no thread is left that could be waiting in Synchronize.
+  // Closes the list, for the end of the UI thread's window: drops every pending call unrun and
+  // stops waking the UI thread. A synchronous caller whose call was pending, or who calls later,
+  // gets EUiCallsClosed instead of waiting for ever; no closure runs after this.
   void Close();
 
  private:
@@ -84,6 +96,26 @@ class UiCalls {
     std::exception_ptr error;
   };
   struct Call {
+    Call(Closure closure, const void* owner, SyncState* sync, std::uint64_t trace_id)
+        : owner(owner), sync(sync), trace_id(trace_id) {
+      run.swap(closure);
+    }
+    // A moved call takes its closure along and leaves none behind, so that the closure is gone
+    // once the call that ran has been cleared. std::function's own move may copy the closure and
+    // keep it in the source too (libc++ does so with a small one, in the browser build); the
+    // copy left in the list would outlive the release of its caller.
+    Call(Call&& other) noexcept : owner(other.owner), sync(other.sync), trace_id(other.trace_id) {
+      run.swap(other.run);
+    }
+    Call& operator=(Call&& other) noexcept {
+      Closure().swap(run);
+      run.swap(other.run);
+      owner = other.owner;
+      sync = other.sync;
+      trace_id = other.trace_id;
+      return *this;
+    }
+
     Closure run;
     const void* owner;       // null for calls queued in no thread's name
     SyncState* sync;         // null for asynchronous calls
@@ -91,7 +123,8 @@ class UiCalls {
   };
 
   UiCalls() = default;
-  void Push(Call call);
+  void Push(Call call);      // refuses it once the list is closed
+  void Refuse(Call&& call);  // with mutex_ released: drops `call`, releasing its caller
   // UI thread: moves the calls made so far behind those taken before; returns how many are taken.
   std::size_t TakePending();
   std::size_t TakePendingLocked();         // with mutex_ held
@@ -110,6 +143,7 @@ class UiCalls {
   std::vector<Call> pending_;          // guarded by mutex_
   bool wake_up_posted_ = false;        // guarded by mutex_: a wake-up is on its way
   bool ui_waiting_ = false;            // guarded by mutex_: the UI thread sleeps in ServeUntil
+  bool closed_ = false;                // guarded by mutex_: from Close to BindToCurrentThread
   WakeUp wake_up_;                     // guarded by mutex_
   std::mutex taken_mutex_;
   std::vector<Call> taken_;     // guarded by taken_mutex_; those before taken_next_ have run

@@ -7,8 +7,8 @@
 #include "runtime/conversions.h"
 
 // The controls that the main window uses, as every toolkit offers them: only what the window
-// needs. Each toolkit implements them in a folder of its own (ui/qt, ui/win32); nothing outside
-// that folder knows the toolkit.
+// needs. Each toolkit implements them in a folder of its own (ui/qt, ui/win32, ui/web); nothing
+// outside that folder knows the toolkit.
 //
 // UI thread only, like the controls behind them. Places and sizes are pixels at 96 dots per
 // inch, relative to the form's client area.
@@ -32,6 +32,8 @@ class TControl {
   TControl& operator=(const TControl&) = delete;
   virtual ~TControl() = default;
 
+  // Where the control stands and how large it is. A label's size is the one it has now, which
+  // follows its text; in the browser, where the page sizes the label, it stays the layout's.
   virtual TBounds Bounds() const = 0;
   // A disabled control takes no input. A control disabled while it has the keyboard focus hands
   // the focus on to the next control in tab order first, so that the keyboard never falls out of
@@ -52,6 +54,8 @@ class TLabel : public TControl {
 // Lines of text that the user may edit; the program only adds lines.
 class TMemo : public TControl {
  public:
+  // The lines the memo shows, with what the user typed. In the browser only those that the
+  // program gave it, the layout's and the added ones: what the user types stays in the page.
   virtual std::vector<rt::String> Lines() const = 0;
   // Appends `line` as the memo's new last line.
   virtual void Add(const rt::String& line) = 0;

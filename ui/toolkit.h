@@ -5,7 +5,7 @@
 #include "controls.h"
 #include "layout.h"
 
-// What each toolkit's folder (ui/qt, ui/win32) provides; CMake links exactly one of them.
+// What each toolkit's folder (ui/qt, ui/win32, ui/web) provides; CMake links exactly one of them.
 namespace ui {
 
 // The system's top-level window behind a TForm. It starts hidden.
@@ -49,8 +49,9 @@ int AppMain();
 // that creates it, which becomes the UI thread. A new call wakes the loop, and the loop runs the
 // pending calls when it wakes and when it falls idle, in nested and modal loops as well.
 //
-// Destroying the pump drops every call still pending: nothing runs them after it is gone, so it
-// must outlive every window that the calls reach.
+// Destroying the pump closes the calls (rt::UiCalls::Close): it drops every call still pending,
+// and nothing runs them after it is gone, so it must outlive every window that the calls reach. A
+// synchronous caller still waiting then, or calling later, gets rt::EUiCallsClosed.
 class TUiCallPump {
  public:
   TUiCallPump();

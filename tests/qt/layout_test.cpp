@@ -73,6 +73,8 @@ class FrmMainLayoutTest : public QObject {
   void controls_data();
   void controls();
   void labelFollowsItsText();
+  void memoLineAfterTyping_data();
+  void memoLineAfterTyping();
   void grid();
   void gridSelection();
   void gridKeys_data();
@@ -168,6 +170,30 @@ void FrmMainLayoutTest::labelFollowsItsText() {
   QCOMPARE(widget->pos(), QPoint(16, 592));
   QCOMPARE(widget->size(), widget->sizeHint());
   QCOMPARE(label.Bounds(), (ui::TBounds{16, 592, widget->width(), widget->height()}));
+}
+
+// The program's next line follows the memo's last line, whatever the user typed at its end: a
+// line the user ended with Enter is followed at once, with no empty line between.
+void FrmMainLayoutTest::memoLineAfterTyping_data() {
+  QTest::addColumn<QList<int>>("keys");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("nothing") << QList<int>{} << QStringLiteral("memMsg\nN:512");
+  QTest::newRow("Enter") << QList<int>{Qt::Key_Return} << QStringLiteral("memMsg\nN:512");
+  QTest::newRow("a letter") << QList<int>{Qt::Key_X} << QStringLiteral("memMsgx\nN:512");
+  QTest::newRow("Enter twice") << QList<int>{Qt::Key_Return, Qt::Key_Return}
+                               << QStringLiteral("memMsg\n\nN:512");
+}
+
+void FrmMainLayoutTest::memoLineAfterTyping() {
+  QFETCH(QList<int>, keys);
+  QFETCH(QString, text);
+  TFrmMain& window = Window();
+  QPlainTextEdit* memo = Widget(*window.memMsg);
+  memo->moveCursor(QTextCursor::End);
+  for (const int key : keys)
+    QTest::keyClick(memo, static_cast<Qt::Key>(key));
+  window.memMsg->Add(u"N:512");
+  QCOMPARE(memo->toPlainText(), text);
 }
 
 // Cells of 64 x 24 with 1-pixel lines, each line drawn in the section it closes; the whole table

@@ -135,6 +135,24 @@ TEST_F(UiCallsTest, ACallMayMakeCallsOntoTheUiThread) {
                                             "next"}));
 }
 
+// A synchronous call's closure is gone by the time its caller is released, on the UI thread's
+// side too, so a closure may refer into the caller's frame. Small closures are the ones that a
+// move of std::function may copy instead of handing on.
+TEST_F(UiCallsTest, ASynchronousCallsClosureIsGoneWhenItsCallerGoesOn) {
+  constexpr int kCalls = 200;
+  const auto held = std::make_shared<int>();
+  std::vector<long> holders;  // the worker's: what it saw after each call
+  JoinedThread worker([&] {
+    for (int n = 0; n < kCalls; ++n) {
+      UiCalls::Instance().Synchronize(nullptr, [this, held] { ran_.push_back("call"); });
+      holders.push_back(held.use_count());
+    }
+  });
+  ServeUntilRan(kCalls);
+  worker.join();
+  EXPECT_EQ(holders, std::vector<long>(kCalls, 1));
+}
+
 // An exception raised in a synchronous call is raised again in the caller, as it was, and the
 // calls after it run as usual.
 TEST_F(UiCallsTest, AnExceptionInASynchronousCallReachesTheCaller) {
@@ -339,6 +357,77 @@ TEST_F(UiCallsTest, CloseDropsThePendingCallsUnrun) {
   const int before = wake_ups;
   calls.Queue(nullptr, [] {});
   EXPECT_EQ(wake_ups, before);
+}
+
+// After Close no call runs, from any thread: a queued one is dropped, and a synchronous caller,
+// on the UI thread or another, gets EUiCallsClosed at once instead of waiting for ever.
+TEST_F(UiCallsTest, ACallMadeAfterCloseIsRefusedUnrun) {
+  auto& calls = UiCalls::Instance();
+  calls.Close();
+  const auto held = std::make_shared<int>();
+  EXPECT_THROW(calls.Synchronize(nullptr, [&, held] { ran_.push_back("on the UI thread"); }),
+               rt::EUiCallsClosed);
+  bool refused = false;
+  long holders_when_refused = 0;
+  JoinedThread([&] {
+    calls.Queue(nullptr, [&, held] { ran_.push_back("queued"); });
+    try {
+      calls.Synchronize(nullptr, [&, held] { ran_.push_back("synchronized"); });
+    } catch (const rt::EUiCallsClosed&) {
+      refused = true;
+      holders_when_refused = held.use_count();
+    }
+  }).join();
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(holders_when_refused, 1) << "a refused caller was released before its closure went";
+  calls.RunPending();
+  EXPECT_TRUE(ran_.empty());
+  EXPECT_EQ(held.use_count(), 1) << "a dropped call was not released";
+}
+
+// A synchronous caller whose call is still waiting when Close comes, in the list or in the run
+// that the closing call belongs to, is released with EUiCallsClosed and its call never runs.
+TEST_F(UiCallsTest, CloseReleasesTheSynchronousCallersItDrops) {
+  auto& calls = UiCalls::Instance();
+  for (const bool closed_by_a_call : {false, true}) {
+    SCOPED_TRACE(closed_by_a_call ? "closed by the call ahead of it" : "closed while it waits");
+    ran_.clear();
+    Signal made;
+    // Failing, the wake-up is asked for again at every call: the worker's call is in the list
+    // once the hook has been called on the worker's thread.
+    calls.SetWakeUp([&] {
+      if (!calls.IsUiThread())
+        made.Raise();
+      return false;
+    });
+    if (closed_by_a_call)
+      calls.Queue(nullptr, [&] {
+        ran_.push_back("closes");
+        calls.Close();
+      });
+    const auto held = std::make_shared<int>();
+    bool refused = false;
+    long holders_when_refused = 0;
+    JoinedThread worker([&] {
+      try {
+        calls.Synchronize(nullptr, [&, held] { ran_.push_back("synchronized"); });
+      } catch (const rt::EUiCallsClosed&) {
+        refused = true;
+        holders_when_refused = held.use_count();
+      }
+    });
+    made.Await();
+    if (closed_by_a_call)
+      calls.RunPending();
+    else
+      calls.Close();
+    worker.join();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(holders_when_refused, 1) << "a refused caller was released before its closure went";
+    EXPECT_EQ(ran_,
+              closed_by_a_call ? std::vector<std::string>{"closes"} : std::vector<std::string>{});
+    calls.BindToCurrentThread();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "uFrmMain.h"
 
@@ -8,6 +12,15 @@
 // handler that the workers' events reach. The window names this type its friend.
 struct TFrmMainProbe {
   static const ui::TFormLayout& Layout() { return TFrmMain::Layout(); }
+  // The layout of the control named `name`; raises std::out_of_range if the window has none.
+  static const ui::TControlLayout& ControlLayout(std::string_view name) {
+    const auto controls = Layout().Controls;
+    const auto found = std::find_if(controls.begin(), controls.end(),
+                                    [name](const ui::TControlLayout& c) { return c.Name == name; });
+    if (found == controls.end())
+      throw std::out_of_range("no control " + std::string(name) + " in the layout");
+    return *found;
+  }
   static TCountThread* Worker(const TFrmMain& window, int index) {
     return window.FCountThreadArr[index].get();
   }

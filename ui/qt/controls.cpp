@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <memory>
 #include <string>
 
@@ -152,7 +154,16 @@ class TQtMemo : public TQtControl<TMemo, QPlainTextEdit> {
       lines.push_back(block.text().toStdU16String());
     return lines;
   }
+  // The new line follows the last one. appendPlainText always starts a paragraph of its own, so a
+  // last line left empty (the user typed Enter at the end) goes first, and the new line takes
+  // its place.
   void Add(const rt::String& line) override {
+    QTextDocument* document = widget_->document();
+    if (!document->isEmpty() && document->lastBlock().length() == 1) {
+      QTextCursor cursor(document);
+      cursor.movePosition(QTextCursor::End);
+      cursor.deletePreviousChar();
+    }
     widget_->appendPlainText(QString::fromStdU16String(line));
   }
 };
