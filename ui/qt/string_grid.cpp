@@ -1,5 +1,6 @@
 #include "string_grid.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,6 +97,25 @@ QModelIndex TStringGridWidget::moveCursor(CursorAction action, Qt::KeyboardModif
   if (!target.isValid() || rowCount() < 2 || columnCount() < 2)
     return target;
   return model()->index(std::max(target.row(), 1), std::max(target.column(), 1));
+}
+
+// Entering the grid, a reader hears which cell is current, as it does when the current cell
+// moves. Qt reports the focus on the grid itself after this handler, so the cell's report follows
+// from the event loop.
+void TStringGridWidget::focusInEvent(QFocusEvent* event) {
+  QTableWidget::focusInEvent(event);
+  QMetaObject::invokeMethod(this, &TStringGridWidget::ReportCurrentCellFocused,
+                            Qt::QueuedConnection);
+}
+
+// The cell's number among the grid's accessible children (grid_accessible.h).
+void TStringGridWidget::ReportCurrentCellFocused() {
+  const QModelIndex current = currentIndex();
+  if (!QAccessible::isActive() || !hasFocus() || !current.isValid())
+    return;
+  QAccessibleEvent focus(this, QAccessible::Focus);
+  focus.setChild(current.row() * columnCount() + current.column());
+  QAccessible::updateAccessibility(&focus);
 }
 
 // A press, a drag or a double click on a fixed cell does nothing: the current cell and the

@@ -38,11 +38,13 @@ class TStringGridWidget : public QTableWidget {
  protected:
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void keyboardSearch(const QString&) override {}
+  void focusInEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  void ReportCurrentCellFocused();
   void FillNewCells();
   void MakeFirstNormalCellCurrent();
   bool OnFixedCell(const QMouseEvent* event) const;
