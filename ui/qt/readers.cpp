@@ -69,18 +69,16 @@ TRunAnnouncer* TRunAnnouncer::Of(const QWidget* control) {
 }
 
 void TRunAnnouncer::OnButtonEnabled(bool enabled) {
-  announce_next_label_ = !enabled;
-  if (enabled)
+  if (when_.ButtonEnabled(enabled))
     Announce();
 }
 
 void TRunAnnouncer::OnLabelChanged() {
-  if (announce_next_label_)
+  if (when_.LabelChanged())
     Announce();
 }
 
 void TRunAnnouncer::Announce() {
-  announce_next_label_ = false;
   QStringList texts;
   for (const QLabel* label : window_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
     texts << label->text();

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "ui/run_announcements.h"
+
 class QWidget;
 
 // What screen readers get from the window beyond what Qt's widgets tell them. UI thread only.
@@ -13,16 +15,10 @@ namespace ui::qt {
 // the grid's table (grid_accessible.h). Once per process; before the first window is made.
 void InstallReaderInterfaces();
 
-// Tells readers, unasked, when the window's work starts and when it ends, and only then: a label's
-// changes are not spoken, and each count of a run would be too many. What they hear is the text of
-// the window's labels, the progress line, as it stands then.
-//
-// It sees the work from the window's buttons, as the program shows it to a sighted user: a button
-// disabled starts the work, whose labels are then set anew, and the first label set after that is
-// announced; a button enabled again ends it, with the labels already final.
-//
-// Readers get it as a notification that shows (on AT-SPI, object:state-changed:showing of an object
-// whose role is notification). It belongs to the window's widget, whose child it is.
+// Tells readers, unasked, when the window's work starts and when it ends (ui/run_announcements.h):
+// what they hear is the text of the window's labels, the progress line, as it stands then. They
+// get it as a notification that shows (on AT-SPI, object:state-changed:showing of an object whose
+// role is notification). It belongs to the window's widget, whose child it is.
 class TRunAnnouncer : public QObject {
   Q_OBJECT
 
@@ -42,7 +38,7 @@ class TRunAnnouncer : public QObject {
   void Announce();
 
   QWidget* const window_;
-  bool announce_next_label_ = false;
+  TRunAnnouncements when_;
   QString text_;
 };
 

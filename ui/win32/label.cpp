@@ -15,7 +15,7 @@ namespace {
 class TWin32Label final : public TNativeControl<TLabel> {
  public:
   TWin32Label(TWin32Window& parent, const TControlLayout& layout)
-      : TNativeControl(parent, {WC_STATICW, SS_OWNERDRAW}, layout.Bounds) {
+      : TNativeControl(parent, {WC_STATICW, SS_OWNERDRAW}, layout.Bounds), parent_(parent) {
     window_.SetHandler([this](UINT message, WPARAM, LPARAM lparam) -> std::optional<LRESULT> {
       switch (message) {
         case kReflectedDrawItem:
@@ -38,6 +38,7 @@ class TWin32Label final : public TNativeControl<TLabel> {
     FitToText();
     // A new text of the same width leaves the size alone, which would not repaint.
     InvalidateRect(window_.Handle(), nullptr, TRUE);
+    parent_.LabelChanged();
   }
 
  private:
@@ -77,6 +78,7 @@ class TWin32Label final : public TNativeControl<TLabel> {
     SelectObject(dc, old_font);
   }
 
+  TWin32Window& parent_;
   std::wstring text_;
   std::vector<INT> advances_;  // of each character of text_, as measured
 };

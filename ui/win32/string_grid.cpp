@@ -13,6 +13,7 @@
 #include "grid_painter.h"
 #include "grid_view.h"
 #include "native_controls.h"
+#include "text.h"
 #include "uia_core.h"
 
 namespace ui::win32 {
@@ -99,8 +100,9 @@ void SetBar(HWND hwnd, int bar, int count, int page, int first_shown) {
 class TWin32StringGrid final : public TNativeControl<TStringGrid> {
  public:
   TWin32StringGrid(TWin32Window& parent, const TControlLayout& layout)
+      // The window text, which the grid never shows, is what readers call the grid by.
       : TNativeControl(parent, {GridClass(), WS_TABSTOP | WS_BORDER | WS_HSCROLL | WS_VSCROLL},
-                       layout.Bounds),
+                       layout.Bounds, ToWide(layout.AccessibleName)),
         font_(window_.Font()) {
     OpenTheme();
     window_.SetHandler([this](UINT message, WPARAM wparam, LPARAM lparam) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 #include "uia_declarations.h"
 
@@ -23,11 +24,17 @@ bool ClientsAreListening();
 void RaiseEvent(IRawElementProviderSimple* element, EVENTID event);
 void RaisePropertyChanged(IRawElementProviderSimple* element, PROPERTYID property,
                           const VARIANT& new_value);
+// Whether the system tells readers notifications (UiaRaiseNotificationEvent, Windows 10 1709 and
+// later), which RaiseNotification then raises.
+bool NotificationsAvailable();
+// `text` for readers to speak now, in place of what they were saying of the same activity.
+void RaiseNotification(IRawElementProviderSimple* element, const std::wstring& text);
 // Lets UI Automation go of every reference it holds to `element`.
 void Disconnect(IRawElementProviderSimple* element);
 
 // For tests, which cannot listen as a client does under every system: sees each event and
-// property change before it is raised (the id, and the new value of a property, else null).
+// property change before it is raised (the id, and the new value of a property or the text of a
+// notification, else null).
 // An empty function stops observing.
 using TRaiseObserver =
     std::function<void(IRawElementProviderSimple* element, int id, const VARIANT* new_value)>;
