@@ -35,14 +35,18 @@ async function accessibilityTree(tab) {
 // The error box as the page shows it for the program (page.js), with a message of its own.
 const showErrorBox = (tab) => tab.evaluate('calvendraPage.showBox(9999, "Calvendra", "Something went wrong.")');
 
-test('the tree: a title, a heading, a grid of ranges, an alert with its message, English in English', async () => {
+test('the tree: a title, a heading, named memos and grid, a grid of ranges, an alert with its message, English in English', async () => {
   const tab = await program.open();
   assert.equal(await tab.evaluate('document.title'), caption);
   const nodes = await accessibilityTree(tab);
   assert.ok(nodes.some((node) => node.role === 'RootWebArea' && node.name === caption), 'the page\'s name');
   assert.ok(nodes.some((node) => node.role === 'heading' && node.name === caption && node.properties.level === 1),
     'the window\'s caption as the heading');
-  const grid = nodes.find((node) => node.role === 'grid' && node.name === 'sgNums');
+  // The memos and the grid are called by what they hold.
+  assert.deepEqual(nodes.filter((node) => ['textbox', 'grid'].includes(node.role)).map(({ role, name }) => [role, name]), [
+    ['textbox', 'Messages from the workers'], ['textbox', 'About this lesson'], ['grid', "Tasks: each row's number and its sum"],
+  ]);
+  const grid = nodes.find((node) => node.role === 'grid');
   assert.equal(grid?.properties.multiselectable, true, 'the grid does not allow a range');
   // One cell is selected at first, the current one; the others say nothing of it.
   assert.equal(await tab.evaluate(`document.querySelectorAll('${sgNums} [aria-selected]').length`), 1);
