@@ -66,6 +66,25 @@ test('the tree: a title, a heading, named memos and grid, a grid of ranges, an a
   assert.equal(box.description, 'Something went wrong.', 'the box is not described by its message');
 });
 
+test('the grid: its headers are its fixed cells, and entering it focuses its current cell', async () => {
+  const tab = await program.open();
+  const nodes = await accessibilityTree(tab);
+  const namesOf = (role, tree) => tree.filter((node) => node.role === role).map((node) => node.name);
+  assert.deepEqual(namesOf('columnheader', nodes), ['序号', 'Num', 'Sum']);
+  assert.deepEqual(namesOf('rowheader', nodes), Array.from({ length: 20 }, (_, row) => String(row + 1)));
+  const firstNum = await tab.evaluate(`document.querySelector('${sgNums}').rows[1].cells[1].textContent`);
+  assert.match(firstNum, /^\d+$/);
+  await tab.evaluate(`document.querySelector('${sgNums}').focus()`);
+  // A reader is told the focused grid's active descendant, the cell it then reads.
+  const { nodes: raw } = await tab.send('Accessibility.getFullAXTree');
+  const grid = raw.find((node) => node.role?.value === 'grid');
+  const property = (node, name) => node.properties?.find((entry) => entry.name === name)?.value;
+  assert.equal(property(grid, 'focused')?.value, true);
+  const [current] = property(grid, 'activedescendant')?.relatedNodes ?? [];
+  const cell = raw.find((node) => node.backendDOMNodeId === current?.backendDOMNodeId);
+  assert.deepEqual([cell?.role?.value, cell?.name?.value], ['gridcell', firstNum], 'no current cell told');
+});
+
 test('the progress is spoken when a run starts and when it ends, not at every count', async () => {
   const tab = await program.open();
   const nodes = await accessibilityTree(tab);
