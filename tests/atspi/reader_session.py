@@ -49,8 +49,10 @@ class Session:
         self._spawn(['/usr/libexec/at-spi-bus-launcher', '--launch-immediately'])
         # Window activation and the keyboard focus need a window manager.
         self._spawn(['openbox', '--sm-disable'])
-        self._wait_for(lambda: subprocess.run(['xdotool', 'getactivewindow'], env=self.env, capture_output=True).returncode != 2,
-                       'the window manager')
+        # It is there once it has named its window on the root window.
+        self._wait_for(lambda: b'window id' in subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'], env=self.env,
+                                                              capture_output=True, timeout=10).stdout,
+                       'window manager')
         # The clients below (pyatspi) find the accessibility bus through the session bus.
         os.environ.update({key: self.env[key] for key in ('DISPLAY', 'DBUS_SESSION_BUS_ADDRESS', 'XDG_RUNTIME_DIR')})
         os.environ.pop('AT_SPI_BUS_ADDRESS', None)
@@ -58,6 +60,14 @@ class Session:
     def start_program(self, program):
         env = dict(self.env, QT_QPA_PLATFORM='xcb', QT_ACCESSIBILITY='1', QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1')
         return self._spawn([program], env=env)
+
+    def activate(self, process):
+        """Brings the process's window to the front with the keyboard focus, as a click on it would."""
+        found = subprocess.run(['xdotool', 'search', '--onlyvisible', '--pid', str(process.pid)], env=self.env,
+                               capture_output=True, text=True, timeout=10).stdout.split()
+        for window in found:
+            subprocess.run(['xdotool', 'windowactivate', window], env=self.env, capture_output=True, timeout=10)
+        return bool(found)
 
     def key(self, *keys):
         """Presses the keys one after another, as a person does."""

@@ -37,26 +37,30 @@ class ProgramFixture(unittest.TestCase):
 
     def setUp(self):
         self.events = []
-        self.listener = pyatspi.Registry.registerEventListener(
-            self.record, 'object:state-changed:focused', 'object:state-changed:showing')
+        pyatspi.Registry.registerEventListener(self.record, *self.EVENTS)
         self.process = session.start_program(PROGRAM)
         self.addCleanup(self.stop)
         self.window = self.wait_for(self.find_window, 'the window on the accessibility bus')
         self.memMsg = self.find(lambda node: node.getRoleName() == 'text')
+        # The window manager activates a new window; this makes sure, on a busy machine too.
+        self.wait_for(lambda: session.activate(self.process), 'the window on the screen')
         self.wait_for(lambda: self.memMsg.getState().contains(pyatspi.STATE_FOCUSED), 'the first focus')
 
+    EVENTS = ('object:state-changed:focused', 'object:state-changed:selected', 'object:state-changed:showing')
+
     def stop(self):
-        pyatspi.Registry.deregisterEventListener(self.record, 'object:state-changed:focused',
-                                                 'object:state-changed:showing')
+        pyatspi.Registry.deregisterEventListener(self.record, *self.EVENTS)
         self.process.terminate()
         self.process.wait(10)
 
     def record(self, event):
-        # What the reader hears is read at once, as a reader does, not after the test's next step.
+        # What the reader hears is read at once, as a reader does, not after the test's next step:
+        # the object's role, name and place among its parent's children.
+        source = event.source
         try:
-            self.events.append((event.type, event.source.getRoleName(), event.source.name, event.detail1))
+            self.events.append((event.type, (source.getRoleName(), source.name, source.getIndexInParent()), event.detail1))
         except Exception as error:  # the object went before it could be read
-            self.events.append((event.type, None, repr(error), event.detail1))
+            self.events.append((event.type, (None, repr(error), -1), event.detail1))
 
     def pump(self, seconds):
         context = GLib.MainContext.default()
@@ -88,10 +92,12 @@ class ProgramFixture(unittest.TestCase):
         self.assertIsNotNone(node, f'no {role} {name or ""}')
         return node
 
+    def told(self, kind, detail=1):
+        """The objects of the events of one kind so far, in order."""
+        return [source for told, source, value in self.events if told == kind and value == detail]
+
     def focused(self):
-        """The objects that got the focus, in order."""
-        return [(role, name) for kind, role, name, gained in self.events
-                if kind == 'object:state-changed:focused' and gained]
+        return self.told('object:state-changed:focused')
 
     def press(self, *keys):
         session.key(*keys)
@@ -136,26 +142,36 @@ class GridTest(ProgramFixture):
                         self.assertEqual((self.table.getRowAtIndex(index), self.table.getColumnAtIndex(index)), (row, col))
         self.assertEqual(self.table.getAccessibleAt(0, 0).name, '1')
 
+    def cell(self, row, col):
+        """A task's cell as the events name it."""
+        return ('table cell', self.table.getAccessibleAt(row, col).name, self.table.getIndexAt(row, col))
+
     def test_entering_the_grid_and_moving_in_it_focus_its_current_cell(self):
-        first_num = self.table.getAccessibleAt(0, 1).name
-        self.assertRegex(first_num, r'^\d+$')
+        first_num = self.cell(0, 1)
+        self.assertRegex(first_num[1], r'^\d+$')
         self.events.clear()
         self.press('Tab', 'Tab')  # memInfo, then the grid
-        self.wait_for(lambda: ('table cell', first_num) in self.focused(), 'focus on the current cell')
+        self.wait_for(lambda: first_num in self.focused(), 'focus on the current cell')
         # The grid's own focus comes first; the cell's last, so that a reader ends on it.
-        self.assertEqual(self.focused()[-2:], [('table', self.grid.name), ('table cell', first_num)])
+        grid = ('table', self.grid.name, self.grid.getIndexInParent())
+        self.assertEqual(self.focused()[-2:], [grid, first_num])
         self.assertTrue(self.table.getAccessibleAt(0, 1).getState().contains(pyatspi.STATE_FOCUSED))
-        self.events.clear()
-        self.press('Right')  # onto the first task's Sum, still empty
-        self.wait_for(lambda: self.focused(), 'focus on the next cell')
-        self.assertEqual(self.focused(), [('table cell', '')])
-        self.assertTrue(self.table.getAccessibleAt(0, 2).getState().contains(pyatspi.STATE_FOCUSED))
+        # Moving: the focus and the selection go from the cell to the next, each by its place.
+        for key, before, after in (('Right', (0, 1), (0, 2)), ('Down', (0, 2), (1, 2)), ('Left', (1, 2), (1, 1))):
+            self.events.clear()
+            self.press(key)
+            with self.subTest(key=key):
+                self.wait_for(lambda: self.told('object:state-changed:selected'), f'the selection after {key}')
+                self.wait_for(lambda: self.focused(), f'the focus after {key}')
+                self.assertEqual(self.focused(), [self.cell(*after)])
+                self.assertEqual(self.told('object:state-changed:selected'), [self.cell(*after)])
+                self.assertEqual(self.told('object:state-changed:selected', 0), [self.cell(*before)])
+                self.assertTrue(self.table.getAccessibleAt(*after).getState().contains(pyatspi.STATE_FOCUSED))
 
 
 class RunTest(ProgramFixture):
     def announced(self):
-        return [name for kind, role, name, shown in self.events
-                if kind == 'object:state-changed:showing' and role == 'notification' and shown]
+        return [name for role, name, index in self.told('object:state-changed:showing') if role == 'notification']
 
     def test_a_run_is_announced_when_it_starts_and_when_it_ends(self):
         button = self.named('push button', '测试')

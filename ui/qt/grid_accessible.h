@@ -18,8 +18,7 @@ namespace ui::qt {
 // header is the fixed column's cell of its row, the row's number.
 //
 // Its children are every cell of the grid, the fixed row's included, row by row: child
-// row * ColCount + col, the numbering by which Qt's table view reports its current cell and its
-// selection when its headers are hidden, so that those reports name the right cell here.
+// row * ColCount + col, by which the grid reports its current cell and its selection.
 //
 // UI thread only. Qt's cache owns it and deletes it with the grid; it deletes its cells'
 // interfaces.

@@ -1,6 +1,5 @@
 #include "string_grid.h"
 
-#include <QAccessible>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -108,14 +107,37 @@ void TStringGridWidget::focusInEvent(QFocusEvent* event) {
                             Qt::QueuedConnection);
 }
 
-// The cell's number among the grid's accessible children (grid_accessible.h).
 void TStringGridWidget::ReportCurrentCellFocused() {
-  const QModelIndex current = currentIndex();
-  if (!QAccessible::isActive() || !hasFocus() || !current.isValid())
+  if (hasFocus())
+    Report(QAccessible::Focus, currentIndex());
+}
+
+// Qt's table view would tell readers of these changes by its own numbering of its accessible
+// children, which counts places for its header views; the grid's table numbers only its cells
+// (grid_accessible.h), so the grid tells them itself. A current cell that moves while the grid
+// has no focus is no move of the focus.
+void TStringGridWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (hasFocus())
+    Report(QAccessible::Focus, current);
+  QAbstractItemView::currentChanged(current, previous);
+}
+
+void TStringGridWidget::selectionChanged(const QItemSelection& selected,
+                                         const QItemSelection& deselected) {
+  for (const QModelIndex& cell : deselected.indexes())
+    Report(QAccessible::SelectionRemove, cell);
+  for (const QModelIndex& cell : selected.indexes())
+    Report(QAccessible::SelectionAdd, cell);
+  QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+// The cell by its number among the grid's accessible children.
+void TStringGridWidget::Report(QAccessible::Event event, const QModelIndex& cell) {
+  if (!QAccessible::isActive() || !cell.isValid())
     return;
-  QAccessibleEvent focus(this, QAccessible::Focus);
-  focus.setChild(current.row() * columnCount() + current.column());
-  QAccessible::updateAccessibility(&focus);
+  QAccessibleEvent report(this, event);
+  report.setChild(cell.row() * columnCount() + cell.column());
+  QAccessible::updateAccessibility(&report);
 }
 
 // A press, a drag or a double click on a fixed cell does nothing: the current cell and the
