@@ -20,6 +20,8 @@ struct TControlLayout {
   std::u16string_view Caption = {};  // a label's or a button's
   std::span<const std::u16string_view> Lines = {};  // a memo's
   TScrollBars ScrollBars = TScrollBars::None;       // a memo's
+  // What a screen reader calls a control that shows no caption of its own: what it holds.
+  std::u16string_view AccessibleName = {};  // a memo's or a grid's
 };
 
 struct TFontLayout {

@@ -39,14 +39,18 @@ async function accessibilityTree(tab) {
 // The error box as the page shows it for the program (page.js), with a message of its own.
 const showErrorBox = (tab) => tab.evaluate('calvendraPage.showBox(9999, "Calvendra", "Something went wrong.")');
 
-test('the tree: a title, a heading, a grid of ranges, an alert with its message, English in English', async () => {
+test('the tree: a title, a heading, named memos and grid, a grid of ranges, an alert with its message, English in English', async () => {
   const tab = await program.open();
   assert.equal(await tab.evaluate('document.title'), caption);
   const nodes = await accessibilityTree(tab);
   assert.ok(nodes.some((node) => node.role === 'RootWebArea' && node.name === caption), 'the page\'s name');
   assert.ok(nodes.some((node) => node.role === 'heading' && node.name === caption && node.properties.level === 1),
     'the window\'s caption as the heading');
-  const grid = nodes.find((node) => node.role === 'grid' && node.name === 'sgNums');
+  // The memos and the grid are called by what they hold.
+  assert.deepEqual(nodes.filter((node) => ['textbox', 'grid'].includes(node.role)).map(({ role, name }) => [role, name]), [
+    ['textbox', 'Messages from the workers'], ['textbox', 'About this lesson'], ['grid', "Tasks: each row's number and its sum"],
+  ]);
+  const grid = nodes.find((node) => node.role === 'grid');
   assert.equal(grid?.properties.multiselectable, true, 'the grid does not allow a range');
   // One cell is selected at first, the current one; the others say nothing of it.
   assert.equal(await tab.evaluate(`document.querySelectorAll('${sgNums} [aria-selected]').length`), 1);
@@ -64,6 +68,25 @@ test('the tree: a title, a heading, a grid of ranges, an alert with its message,
   const box = (await accessibilityTree(tab)).find((node) => node.role === 'alertdialog');
   assert.equal(box?.name, 'Calvendra', 'the error box is no alert dialog named by its title');
   assert.equal(box.description, 'Something went wrong.', 'the box is not described by its message');
+});
+
+test('the grid: its headers are its fixed cells, and entering it focuses its current cell', async () => {
+  const tab = await program.open();
+  const nodes = await accessibilityTree(tab);
+  const namesOf = (role, tree) => tree.filter((node) => node.role === role).map((node) => node.name);
+  assert.deepEqual(namesOf('columnheader', nodes), ['序号', 'Num', 'Sum']);
+  assert.deepEqual(namesOf('rowheader', nodes), Array.from({ length: 20 }, (_, row) => String(row + 1)));
+  const firstNum = await tab.evaluate(`document.querySelector('${sgNums}').rows[1].cells[1].textContent`);
+  assert.match(firstNum, /^\d+$/);
+  await tab.evaluate(`document.querySelector('${sgNums}').focus()`);
+  // A reader is told the focused grid's active descendant, the cell it then reads.
+  const { nodes: raw } = await tab.send('Accessibility.getFullAXTree');
+  const grid = raw.find((node) => node.role?.value === 'grid');
+  const property = (node, name) => node.properties?.find((entry) => entry.name === name)?.value;
+  assert.equal(property(grid, 'focused')?.value, true);
+  const [current] = property(grid, 'activedescendant')?.relatedNodes ?? [];
+  const cell = raw.find((node) => node.backendDOMNodeId === current?.backendDOMNodeId);
+  assert.deepEqual([cell?.role?.value, cell?.name?.value], ['gridcell', firstNum], 'no current cell told');
 });
 
 test('the progress is spoken when a run starts and when it ends, not at every count', async () => {

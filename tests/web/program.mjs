@@ -15,17 +15,17 @@ export const taskCount = 20;
 export const done = `共:${taskCount},已完成:${taskCount}`;
 
 export const window = 'section.window';
-export const memMsg = 'textarea[aria-label="memMsg"]';
-export const memInfo = 'textarea[aria-label="memInfo"]';
-export const sgNums = 'table[role="grid"][aria-label="sgNums"]';
+export const memMsg = 'textarea[data-name="memMsg"]';
+export const memInfo = 'textarea[data-name="memInfo"]';
+export const sgNums = 'table[role="grid"][data-name="sgNums"]';
 export const btnWork = `${window} .client button`;
 export const lblProcess = `${window} .label`;
 export const closeBox = `${window} button[aria-label="Close"]`;
 
-// The accessible name of the focused element: a control's name, or a button's caption.
+// The focused control's name in the program, or a button's caption.
 export const focusedName = `(() => {
   const element = document.activeElement;
-  return element?.getAttribute('aria-label') ?? element?.textContent ?? null;
+  return element?.dataset.name ?? element?.textContent ?? null;
 })()`;
 
 // The screens that DevTools emulates for the tests and the pictures (scripts/screenshot-web):

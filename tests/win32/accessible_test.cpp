@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -17,6 +18,8 @@
 #include "msaa_client.h"
 #include "native_window.h"
 #include "ui/test_driver.h"
+#include "ui/win32/accessibility/uia/uia_core.h"
+#include "ui/win32/accessibility/uia/uia_core_for_tests.h"
 
 namespace {
 
@@ -499,6 +502,109 @@ TEST_F(Win32Accessibility, tableIsTheClientAreaWithoutBorderAndScrollBars) {
   EXPECT_EQ(HitTest(*table, {window.left, middle}), -1) << "a point on the border";
   EXPECT_EQ(HitTest(*table, {client.left, client.top}), (Cell{0, 0}.ChildId()))
       << "the client area's first pixel";
+}
+
+struct Named {
+  const char* name;
+  HWND window;
+  std::wstring text;
+};
+
+void ExpectNames(std::initializer_list<Named> named) {
+  for (const Named& n : named) {
+    const AccessiblePtr object = ClientOf(n.window);
+    ASSERT_TRUE(object) << n.name;
+    EXPECT_EQ(NameOf(*object), n.text) << n.name;
+  }
+}
+
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// What a reader calls the window and each control: the window its caption, which a reader's
+// "read title" reads, the label and the button their texts, the grid what it holds, without a
+// visible text of its own.
+TEST_F(Win32Accessibility, theWindowAndTheControlsHaveTheNamesReadersCallThemBy) {
+  ExpectNames({
+      {"the window", window_->Handle(), L"FrmMain Calvendra"},
+      {"lblProcess", window_->lblProcess(), L"lblProcess"},
+      {"sgNums", window_->sgNums(), L"Tasks: each row's number and its sum"},
+      {"btnWork", window_->btnWork(), L"测试"},
+  });
+}
+
+// The memos are named by the system's annotation of their client areas: without it, a reader
+// would call each EDIT by the label before it.
+TEST_F(Win32Accessibility, theMemosAreNamedByWhatTheyHold) {
+  if (UnderWine())
+    GTEST_SKIP() << "Wine's oleacc ignores the annotations (IAccPropServices) that name the memos";
+  ExpectNames({
+      {"memMsg", window_->memMsg(), L"Messages from the workers"},
+      {"memInfo", window_->memInfo(), L"About this lesson"},
+  });
+}
+
+// What a reader hears unasked of the window's labels, read as it is told: UI Automation's
+// notifications, or where the system has none, MSAA's live-region events, after which a reader
+// reads the label. The hook is in context, so each event is read during the call that raises it.
+class Announcements {
+ public:
+  Announcements() {
+    listening_ = this;
+    hook_ = SetWinEventHook(EVENT_OBJECT_LIVEREGIONCHANGED, EVENT_OBJECT_LIVEREGIONCHANGED,
+                            GetModuleHandleW(nullptr), &OnEvent, GetCurrentProcessId(), 0,
+                            WINEVENT_INCONTEXT);
+    ui::win32::uia::for_tests::ObserveRaises(
+        [this](ui::win32::uia::IRawElementProviderSimple*, int id, const VARIANT* value) {
+          if (id == ui::win32::uia::kNotificationEventId && value && value->vt == VT_BSTR)
+            heard_.emplace_back(value->bstrVal, SysStringLen(value->bstrVal));
+        });
+  }
+  ~Announcements() {
+    ui::win32::uia::for_tests::ObserveRaises(nullptr);
+    UnhookWinEvent(hook_);
+    listening_ = nullptr;
+  }
+  Announcements(const Announcements&) = delete;
+  Announcements& operator=(const Announcements&) = delete;
+
+  bool Hooked() const { return hook_ != nullptr; }
+  const std::vector<std::wstring>& Heard() const { return heard_; }
+
+ private:
+  static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD,
+                               DWORD) {
+    if (listening_ && object == OBJID_CLIENT && child == CHILDID_SELF)
+      listening_->heard_.push_back(TextOf(window));
+  }
+
+  static inline Announcements* listening_ = nullptr;
+  HWINEVENTHOOK hook_ = nullptr;
+  std::vector<std::wstring> heard_;
+};
+
+TEST_F(Win32Accessibility, aRunIsAnnouncedWhenItStartsAndWhenItEndsOnly) {
+  Announcements announcements;
+  ASSERT_TRUE(announcements.Hooked());
+  const std::wstring done = L"共:20,已完成:20";
+  for (int run = 1; run <= 2; ++run) {
+    SendMessageW(window_->btnWork(), BM_CLICK, 0, 0);
+    ASSERT_TRUE(toolkit_driver::PumpUntil(
+        [this] { return IsWindowEnabled(window_->btnWork()) != FALSE; }, kLimit))
+        << "run " << run << " never ended";
+    HandleWaitingMessages();
+    EXPECT_EQ(announcements.Heard().size(), 2u * run) << "run " << run;
+  }
+  const std::vector<std::wstring> each_run = {L"共:20,已完成:0", done};
+  std::vector<std::wstring> expected = each_run;
+  expected.insert(expected.end(), each_run.begin(), each_run.end());
+  EXPECT_EQ(announcements.Heard(), expected);
+  // And the progress line is still there to be read on demand.
+  const AccessiblePtr label = ClientOf(window_->lblProcess());
+  ASSERT_TRUE(label);
+  EXPECT_EQ(NameOf(*label), done);
 }
 
 // The label, the memos and the button are the system's own controls, which answer for

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ui/qt/qt_controls.h"
+#include "ui/qt/readers.h"
 #include "ui/qt/scaling.h"
 #include "ui/reported.h"
 
@@ -39,6 +40,8 @@ class TQtWindow : public TWindow {
  public:
   explicit TQtWindow(const TFormLayout& layout)
       : widget_(std::make_unique<QWidget>()), scaling_(qt::LayoutScaling(*widget_)) {
+    qt::InstallReaderInterfaces();
+    new qt::TRunAnnouncer(widget_.get());  // the widget's child
     widget_->setWindowTitle(ToQString(layout.Caption));
     // A top-level widget's size is its client area. Without a layout manager, the controls
     // keep their places when it is resized.
@@ -126,6 +129,8 @@ class TQtLabel : public TQtControl<TLabel, QLabel> {
   void SetCaption(const rt::String& caption) override {
     widget_->setText(QString::fromStdU16String(caption));
     widget_->adjustSize();
+    if (auto* announcer = qt::TRunAnnouncer::Of(widget_))
+      announcer->OnLabelChanged();
   }
 };
 
@@ -133,6 +138,7 @@ class TQtMemo : public TQtControl<TMemo, QPlainTextEdit> {
  public:
   TQtMemo(QWidget* parent, const TControlLayout& layout) : TQtControl(new QPlainTextEdit(parent)) {
     widget_->setGeometry(PlaceOf(layout.Bounds));
+    widget_->setAccessibleName(ToQString(layout.AccessibleName));
     widget_->setTabChangesFocus(true);
     const auto policy =
         layout.ScrollBars == TScrollBars::Both ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
@@ -173,6 +179,7 @@ class TQtStringGrid : public TQtControl<TStringGrid, qt::TStringGridWidget> {
   TQtStringGrid(QWidget* parent, const TControlLayout& layout)
       : TQtControl(new qt::TStringGridWidget(parent)) {
     widget_->setGeometry(PlaceOf(layout.Bounds));
+    widget_->setAccessibleName(ToQString(layout.AccessibleName));
   }
 
   int RowCount() const override { return widget_->RowCount(); }
@@ -199,6 +206,15 @@ class TQtButton : public TQtControl<TButton, QPushButton> {
   }
 
   rt::String Caption() const override { return widget_->text().toStdU16String(); }
+  // The window's work starts when a button is disabled and ends when it is enabled again, which
+  // readers hear (qt::TRunAnnouncer).
+  void SetEnabled(bool enabled) override {
+    if (enabled == widget_->isEnabled())
+      return;
+    TQtControl::SetEnabled(enabled);
+    if (auto* announcer = qt::TRunAnnouncer::Of(widget_))
+      announcer->OnButtonEnabled(enabled);
+  }
   // QAbstractButton::click does nothing on a disabled button, as a user's click does.
   void Click() override { widget_->click(); }
 };

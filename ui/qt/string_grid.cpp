@@ -98,6 +98,48 @@ QModelIndex TStringGridWidget::moveCursor(CursorAction action, Qt::KeyboardModif
   return model()->index(std::max(target.row(), 1), std::max(target.column(), 1));
 }
 
+// Entering the grid, a reader hears which cell is current, as it does when the current cell
+// moves. Qt reports the focus on the grid itself after this handler, so the cell's report follows
+// from the event loop.
+void TStringGridWidget::focusInEvent(QFocusEvent* event) {
+  QTableWidget::focusInEvent(event);
+  QMetaObject::invokeMethod(this, &TStringGridWidget::ReportCurrentCellFocused,
+                            Qt::QueuedConnection);
+}
+
+void TStringGridWidget::ReportCurrentCellFocused() {
+  if (hasFocus())
+    Report(QAccessible::Focus, currentIndex());
+}
+
+// Qt's table view would tell readers of these changes by its own numbering of its accessible
+// children, which counts places for its header views; the grid's table numbers only its cells
+// (grid_accessible.h), so the grid tells them itself. A current cell that moves while the grid
+// has no focus is no move of the focus.
+void TStringGridWidget::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (hasFocus())
+    Report(QAccessible::Focus, current);
+  QAbstractItemView::currentChanged(current, previous);
+}
+
+void TStringGridWidget::selectionChanged(const QItemSelection& selected,
+                                         const QItemSelection& deselected) {
+  for (const QModelIndex& cell : deselected.indexes())
+    Report(QAccessible::SelectionRemove, cell);
+  for (const QModelIndex& cell : selected.indexes())
+    Report(QAccessible::SelectionAdd, cell);
+  QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+// The cell by its number among the grid's accessible children.
+void TStringGridWidget::Report(QAccessible::Event event, const QModelIndex& cell) {
+  if (!QAccessible::isActive() || !cell.isValid())
+    return;
+  QAccessibleEvent report(this, event);
+  report.setChild(cell.row() * columnCount() + cell.column());
+  QAccessible::updateAccessibility(&report);
+}
+
 // A press, a drag or a double click on a fixed cell does nothing: the current cell and the
 // selection stay among the normal cells.
 void TStringGridWidget::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QTableWidget>
 
 #include "runtime/conversions.h"
@@ -38,11 +39,16 @@ class TStringGridWidget : public QTableWidget {
  protected:
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void keyboardSearch(const QString&) override {}
+  void focusInEvent(QFocusEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  void ReportCurrentCellFocused();
+  void Report(QAccessible::Event event, const QModelIndex& cell);
   void FillNewCells();
   void MakeFirstNormalCellCurrent();
   bool OnFixedCell(const QMouseEvent* event) const;

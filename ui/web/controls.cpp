@@ -129,7 +129,7 @@ class TWebMemo : public TWebControl<TMemo> {
   TWebMemo(int window, const TControlLayout& layout)
       : TWebControl(layout), lines_(layout.Lines.begin(), layout.Lines.end()) {
     web::page::AddMemo(window, Id(), bounds_, lines_, layout.ScrollBars == TScrollBars::Both,
-                       std::string(layout.Name));
+                       std::string(layout.Name), Utf8(layout.AccessibleName));
   }
 
   // The lines the program has given it. What the user types stays in the page.
@@ -146,7 +146,8 @@ class TWebMemo : public TWebControl<TMemo> {
 class TWebStringGrid : public TWebControl<TStringGrid> {
  public:
   TWebStringGrid(int window, const TControlLayout& layout) : TWebControl(layout) {
-    web::page::AddGrid(window, Id(), bounds_, std::string(layout.Name));
+    web::page::AddGrid(window, Id(), bounds_, std::string(layout.Name),
+                       Utf8(layout.AccessibleName));
   }
 
   int RowCount() const override { return static_cast<int>(cells_.size()); }

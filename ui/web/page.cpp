@@ -68,19 +68,21 @@ void AddLabel(int window, int label, const TBounds& bounds, const rt::String& ca
 }
 
 void AddMemo(int window, int memo, const TBounds& bounds, const std::vector<rt::String>& lines,
-             bool scroll_bars, const std::string& name) {
+             bool scroll_bars, const std::string& name, const std::string& reader_name) {
   Send([=, text = JoinedLines(lines)] {
-    EM_ASM(
-        calvendraPage.addMemo($0, $1, [ $2, $3, $4, $5 ], UTF8ToString($6), $7, UTF8ToString($8)),
-        window, memo, bounds.Left, bounds.Top, bounds.Width, bounds.Height, text.c_str(),
-        scroll_bars, name.c_str());
+    EM_ASM(calvendraPage.addMemo($0, $1, [ $2, $3, $4, $5 ], UTF8ToString($6), $7, UTF8ToString($8),
+                                 UTF8ToString($9)),
+           window, memo, bounds.Left, bounds.Top, bounds.Width, bounds.Height, text.c_str(),
+           scroll_bars, name.c_str(), reader_name.c_str());
   });
 }
 
-void AddGrid(int window, int grid, const TBounds& bounds, const std::string& name) {
+void AddGrid(int window, int grid, const TBounds& bounds, const std::string& name,
+             const std::string& reader_name) {
   Send([=] {
-    EM_ASM(calvendraPage.addGrid($0, $1, [ $2, $3, $4, $5 ], UTF8ToString($6)), window, grid,
-           bounds.Left, bounds.Top, bounds.Width, bounds.Height, name.c_str());
+    EM_ASM(calvendraPage.addGrid($0, $1, [ $2, $3, $4, $5 ], UTF8ToString($6), UTF8ToString($7)),
+           window, grid, bounds.Left, bounds.Top, bounds.Width, bounds.Height, name.c_str(),
+           reader_name.c_str());
   });
 }
 

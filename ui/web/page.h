@@ -29,8 +29,9 @@ void AddWindow(int window, const rt::String& caption, int client_width, int clie
                const TFont& font);
 void AddLabel(int window, int label, const TBounds& bounds, const rt::String& caption);
 void AddMemo(int window, int memo, const TBounds& bounds, const std::vector<rt::String>& lines,
-             bool scroll_bars, const std::string& name);
-void AddGrid(int window, int grid, const TBounds& bounds, const std::string& name);
+             bool scroll_bars, const std::string& name, const std::string& reader_name);
+void AddGrid(int window, int grid, const TBounds& bounds, const std::string& name,
+             const std::string& reader_name);
 void AddButton(int window, int button, const TBounds& bounds, const rt::String& caption);
 // Takes the element, and what it holds, out of the page.
 void Remove(int element);

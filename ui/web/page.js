@@ -117,10 +117,11 @@ var calvendraPage = (() => {
     add(window, id, label);
   }
 
-  // Typing edits the page's text only; Esc and Enter do what they do in any text box.
-  function addMemo(window, id, bounds, text, scrollBars, name) {
+  // Typing edits the page's text only; Esc and Enter do what they do in any text box. A memo and
+  // a grid carry the program's name for them, and readers call them by what they hold.
+  function addMemo(window, id, bounds, text, scrollBars, name, readerName) {
     const memo = make("textarea", scrollBars ? "memo scroll-both" : "memo",
-      { "aria-label": name, spellcheck: "false" });
+      { "data-name": name, "aria-label": readerName, spellcheck: "false" });
     place(memo, bounds);
     memo.value = text;
     memo.composing = false;
@@ -141,11 +142,11 @@ var calvendraPage = (() => {
     add(window, id, button);
   }
 
-  function addGrid(window, id, bounds, name) {
+  function addGrid(window, id, bounds, name, readerName) {
     const box = make("div", "grid-box");
     place(box, bounds);
     const table = make("table", "grid", {
-      role: "grid", "aria-label": name, "aria-readonly": "true", "aria-multiselectable": "true", tabindex: "0",
+      role: "grid", "data-name": name, "aria-label": readerName, "aria-readonly": "true", "aria-multiselectable": "true", tabindex: "0",
     });
     box.append(table);
     box.grid = new Grid(table, `e${id}`);

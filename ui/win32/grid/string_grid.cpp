@@ -10,8 +10,10 @@
 #include "grid_painter.h"
 #include "grid_view.h"
 #include "ui/win32/accessibility/grid_readers.h"
+#include "ui/win32/accessibility/uia/uia_core.h"
 #include "ui/win32/window/child_window.h"
 #include "ui/win32/window/native_controls.h"
+#include "ui/win32/window/text.h"
 
 namespace ui::win32 {
 namespace {
@@ -97,8 +99,9 @@ void SetBar(HWND hwnd, int bar, int count, int page, int first_shown) {
 class TWin32StringGrid final : public TNativeControl<TStringGrid> {
  public:
   TWin32StringGrid(TWin32Window& parent, const TControlLayout& layout)
+      // The window text, which the grid never shows, is what readers call the grid by.
       : TNativeControl(parent, {GridClass(), WS_TABSTOP | WS_BORDER | WS_HSCROLL | WS_VSCROLL},
-                       layout.Bounds),
+                       layout.Bounds, ToWide(layout.AccessibleName)),
         font_(window_.Font()),
         readers_({{window_.Handle(), view_, cursor_, cells_},
                   [this](TCell cell) { MoveCursor(cell, false); }}) {

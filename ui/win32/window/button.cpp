@@ -12,7 +12,8 @@ class TWin32Button final : public TNativeControl<TButton> {
  public:
   TWin32Button(TWin32Window& parent, const TControlLayout& layout)
       : TNativeControl(parent, {WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON}, layout.Bounds,
-                       ToWide(layout.Caption)) {
+                       ToWide(layout.Caption)),
+        parent_(parent) {
     window_.SetHandler([this](UINT message, WPARAM wparam, LPARAM) -> std::optional<LRESULT> {
       if (message != kReflectedCommand || HIWORD(wparam) != BN_CLICKED)
         return std::nullopt;
@@ -23,11 +24,22 @@ class TWin32Button final : public TNativeControl<TButton> {
 
   rt::String Caption() const override { return FromWide(WindowText(window_.Handle())); }
 
+  // The window's work starts when a button is disabled and ends when it is enabled again.
+  void SetEnabled(bool enabled) override {
+    if (enabled == Enabled())
+      return;
+    TNativeControl::SetEnabled(enabled);
+    parent_.ButtonEnabledChanged(enabled);
+  }
+
   void Click() override {
     // The system would deliver no press to a disabled button either.
     if (Enabled())
       SendMessageW(window_.Handle(), BM_CLICK, 0, 0);
   }
+
+ private:
+  TWin32Window& parent_;
 };
 
 }  // namespace

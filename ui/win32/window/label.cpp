@@ -16,7 +16,7 @@ namespace {
 class TWin32Label final : public TNativeControl<TLabel> {
  public:
   TWin32Label(TWin32Window& parent, const TControlLayout& layout)
-      : TNativeControl(parent, {WC_STATICW, SS_OWNERDRAW}, layout.Bounds) {
+      : TNativeControl(parent, {WC_STATICW, SS_OWNERDRAW}, layout.Bounds), parent_(parent) {
     window_.SetHandler([this](UINT message, WPARAM, LPARAM lparam) -> std::optional<LRESULT> {
       switch (message) {
         case kReflectedDrawItem:
@@ -41,6 +41,7 @@ class TWin32Label final : public TNativeControl<TLabel> {
       SetWindowTextW(window_.Handle(), text_.c_str());
     }
     FitToText();
+    parent_.LabelChanged();
   }
 
  private:
@@ -89,6 +90,7 @@ class TWin32Label final : public TNativeControl<TLabel> {
     SelectObject(dc, old_font);
   }
 
+  TWin32Window& parent_;
   std::wstring text_;
   std::vector<INT> advances_;  // of each character of text_, as measured
 };

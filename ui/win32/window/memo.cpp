@@ -4,6 +4,7 @@
 #include "child_window.h"
 #include "held_redraw.h"
 #include "native_controls.h"
+#include "ui/win32/accessibility/reader_name.h"
 #include "text.h"
 
 namespace ui::win32 {
@@ -42,7 +43,11 @@ class TWin32Memo final : public TNativeControl<TMemo> {
     // No limit: by default an edit takes some 32,000 characters, which a long session of runs
     // would fill, and then every line added after would be lost.
     SendMessageW(window_.Handle(), EM_SETLIMITTEXT, 0, 0);
+    // Its window text is what it holds; readers call it by the layout's name for it.
+    SetReaderName(window_.Handle(), ToWide(layout.AccessibleName));
     window_.SetHandler([this](UINT message, WPARAM, LPARAM lparam) -> std::optional<LRESULT> {
+      if (message == WM_DESTROY)
+        ClearReaderName(window_.Handle());
       if (message != WM_GETDLGCODE)
         return std::nullopt;
       // The edit is asked without the key's message: an edit that sees one takes itself to be in
@@ -54,6 +59,12 @@ class TWin32Memo final : public TNativeControl<TMemo> {
       // Tab alone is left to the window, which moves the focus on.
       return code & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
     });
+  }
+
+  // A memo destroyed before its window goes without the window's messages.
+  ~TWin32Memo() override {
+    if (window_.Handle())
+      ClearReaderName(window_.Handle());
   }
 
   std::vector<rt::String> Lines() const override {

@@ -3,9 +3,11 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <iterator>
 #include <system_error>
 #include <utility>
 
+#include "ui/win32/accessibility/announcement.h"
 #include "guarded.h"
 #include "system_function.h"
 #include "text.h"
@@ -131,6 +133,30 @@ void TWin32Window::Hide() {
 
 bool TWin32Window::Visible() const {
   return IsWindowVisible(hwnd_);
+}
+
+void TWin32Window::ButtonEnabledChanged(bool enabled) {
+  if (announcements_.ButtonEnabled(enabled))
+    AnnounceLabels();
+}
+
+void TWin32Window::LabelChanged() {
+  if (announcements_.LabelChanged())
+    AnnounceLabels();
+}
+
+// The labels are the window's STATIC controls; each is read by its window text.
+void TWin32Window::AnnounceLabels() const {
+  EnumChildWindows(
+      hwnd_,
+      [](HWND child, LPARAM) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, static_cast<int>(std::size(name)));
+        if (CompareStringOrdinal(name, -1, WC_STATICW, -1, TRUE) == CSTR_EQUAL)
+          Announce(child, WindowText(child));
+        return TRUE;
+      },
+      0);
 }
 
 bool TWin32Window::IsForm(HWND window) {

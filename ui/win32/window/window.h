@@ -8,6 +8,7 @@
 
 #include "dpi.h"
 #include "messages.h"
+#include "ui/run_announcements.h"
 #include "ui/toolkit.h"
 
 namespace ui::win32 {
@@ -38,6 +39,11 @@ class TWin32Window final : public TWindow {
   // The identifier of the next control, in the order of creation.
   int NextControlId() { return kFirstControlId + control_count_++; }
 
+  // What readers hear unasked as the window's work starts and as it ends
+  // (ui/run_announcements.h): its buttons and labels tell it here what they do.
+  void ButtonEnabledChanged(bool enabled);
+  void LabelChanged();
+
   // Whether `window` is such a form: the message loop gives the keyboard navigation of dialogs
   // (Tab, Shift+Tab, arrows between buttons) to forms only.
   static bool IsForm(HWND window);
@@ -54,6 +60,7 @@ class TWin32Window final : public TWindow {
   // The window's size when its client area has the layout's size at `dpi`.
   SIZE SizeAt(int dpi) const;
   void OnDpiChanged(int dpi, const RECT& suggested);
+  void AnnounceLabels() const;
 
   struct TFontFree {
     void operator()(HFONT font) const { DeleteObject(font); }
@@ -77,6 +84,7 @@ class TWin32Window final : public TWindow {
   HWND hwnd_ = nullptr;
   HWND focused_control_ = nullptr;  // the control that had the focus when the window lost it
   bool shown_before_ = false;
+  TRunAnnouncements announcements_;
   // Above the command ids the system reserves (IDOK = 1, IDCANCEL = 2, ...): the message loop's
   // dialog navigation turns Enter and Esc into those commands, which must reach no control.
   static constexpr int kFirstControlId = 100;

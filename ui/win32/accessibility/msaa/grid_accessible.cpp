@@ -3,6 +3,7 @@
 #include "child_id_enum.h"
 #include "ui/win32/accessibility/com_answers.h"
 #include "ui/win32/accessibility/grid_on_screen.h"
+#include "ui/win32/window/text.h"
 
 namespace ui::win32 {
 namespace {
@@ -95,15 +96,15 @@ HRESULT TGridAccessible::get_accChild(VARIANT child, IDispatch** object) {
   return cell ? S_FALSE : E_INVALIDARG;
 }
 
-// A cell's name is its text. An empty cell, and the table itself, have none.
+// A cell's name is its text; an empty cell has none. The table's is the grid's window text, which
+// says what it holds.
 HRESULT TGridAccessible::get_accName(VARIANT child, BSTR* name) {
   std::optional<TCell> cell;
   if (const HRESULT status = BeginCall(name, Resolve(child, cell)); FAILED(status))
     return status;
-  if (!cell)
-    return S_FALSE;
-  const rt::String& text =
-      grid_->Cells[static_cast<std::size_t>(cell->Row) * grid_->View.Cols + cell->Col];
+  const std::u16string text =
+      cell ? grid_->Cells[static_cast<std::size_t>(cell->Row) * grid_->View.Cols + cell->Col]
+           : FromWide(WindowText(grid_->Window));
   if (text.empty())
     return S_FALSE;
   *name = AllocText(text);

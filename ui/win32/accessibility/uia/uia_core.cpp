@@ -14,6 +14,7 @@ struct TFunctions {
   TRaiseAutomationPropertyChangedEvent raise_property = nullptr;
   TClientsAreListening listening = nullptr;
   TDisconnectProvider disconnect = nullptr;
+  TRaiseNotificationEvent raise_notification = nullptr;
 };
 
 template <class T>
@@ -34,6 +35,7 @@ const TFunctions& Functions() {
     Resolve(module, "UiaRaiseAutomationPropertyChangedEvent", f.raise_property);
     Resolve(module, "UiaClientsAreListening", f.listening);
     Resolve(module, "UiaDisconnectProvider", f.disconnect);
+    Resolve(module, "UiaRaiseNotificationEvent", f.raise_notification);
     return f;
   }();
   return functions;
@@ -91,6 +93,25 @@ void RaisePropertyChanged(IRawElementProviderSimple* element, PROPERTYID propert
   // The old value is not kept; VT_EMPTY says so, as documented.
   if (const auto function = Functions().raise_property)
     function(element, property, VARIANT{}, new_value);
+}
+
+bool NotificationsAvailable() {
+  return Functions().raise_notification != nullptr;
+}
+
+void RaiseNotification(IRawElementProviderSimple* element, const std::wstring& text) {
+  VARIANT value{};
+  value.vt = VT_BSTR;
+  value.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  // The same activity each time: a newer announcement replaces one not yet spoken.
+  BSTR activity = SysAllocString(L"Calvendra.Progress");
+  if (Observer())
+    Observer()(element, kNotificationEventId, &value);
+  if (const auto function = Functions().raise_notification; function && value.bstrVal && activity)
+    function(element, NotificationKind_Other, NotificationProcessing_ImportantMostRecent,
+             value.bstrVal, activity);
+  SysFreeString(activity);
+  VariantClear(&value);
 }
 
 void Disconnect(IRawElementProviderSimple* element) {

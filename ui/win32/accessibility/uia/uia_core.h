@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "uia_declarations.h"
 
 // The calls into uiautomationcore.dll that a provider makes, resolved at run time (the DLL may be
@@ -22,7 +24,14 @@ bool ClientsAreListening();
 void RaiseEvent(IRawElementProviderSimple* element, EVENTID event);
 void RaisePropertyChanged(IRawElementProviderSimple* element, PROPERTYID property,
                           const VARIANT& new_value);
+// Whether the system tells readers notifications (UiaRaiseNotificationEvent, Windows 10 1709 and
+// later), which RaiseNotification then raises.
+bool NotificationsAvailable();
+// `text` for readers to speak now, in place of what they were saying of the same activity.
+void RaiseNotification(IRawElementProviderSimple* element, const std::wstring& text);
 // Lets UI Automation go of every reference it holds to `element`.
 void Disconnect(IRawElementProviderSimple* element);
+
+#include <string>
 
 }  // namespace ui::win32::uia

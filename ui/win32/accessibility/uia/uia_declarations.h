@@ -108,6 +108,11 @@ inline constexpr CONTROLTYPEID kHeaderItemControlTypeId = 50035;
 inline constexpr EVENTID kAutomationFocusChangedEventId = 20005;
 inline constexpr EVENTID kElementSelectedEventId = 20012;
 inline constexpr EVENTID kSelectionInvalidatedEventId = 20013;
+inline constexpr EVENTID kNotificationEventId = 20035;
+
+// A notification's kind and how a reader takes it among others.
+enum NotificationKind { NotificationKind_Other = 4 };
+enum NotificationProcessing { NotificationProcessing_ImportantMostRecent = 1 };
 
 struct IRawElementProviderFragmentRoot;
 
@@ -191,5 +196,7 @@ using TRaiseAutomationPropertyChangedEvent = HRESULT(WINAPI*)(IRawElementProvide
                                                               PROPERTYID, VARIANT, VARIANT);
 using TClientsAreListening = BOOL(WINAPI*)();
 using TDisconnectProvider = HRESULT(WINAPI*)(IRawElementProviderSimple*);
+using TRaiseNotificationEvent = HRESULT(WINAPI*)(IRawElementProviderSimple*, NotificationKind,
+                                                 NotificationProcessing, BSTR, BSTR);
 
 }  // namespace ui::win32::uia
