@@ -233,10 +233,13 @@ TCell CurrentCell(const ui::TStringGrid& grid) {
 
 namespace {
 
-// A memo shows lines; a grid shows no text of its own; any other control its one line.
+// A memo shows lines; a grid shows no text of its own (its window text is the name that readers
+// call it by); any other control its one line.
 std::vector<rt::String> ShownLines(HWND control) {
   wchar_t name[32] = {};
   GetClassNameW(control, name, 32);
+  if (_wcsicmp(name, L"CalvendraStringGrid") == 0)
+    return {};
   const rt::String text = ui::win32::FromWide(ui::win32::WindowText(control));
   if (_wcsicmp(name, L"Edit") != 0)
     return text.empty() ? std::vector<rt::String>{} : std::vector<rt::String>{text};
