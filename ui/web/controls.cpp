@@ -9,7 +9,7 @@
 
 #include "event_loop.h"
 #include "page.h"
-#include "run_view.h"
+#include "thread_view/run_view.h"
 #include "ui/reported.h"
 #include "ui/toolkit.h"
 

@@ -1,7 +1,7 @@
 // The program's entry on the web. main runs on a thread of its own (the build's PROXY_TO_PTHREAD),
 // which becomes the UI thread: it may block, as a worker's Synchronize and the window's teardown
 // need, while the browser's main thread stays free for the page.
-#include "run_view.h"
+#include "thread_view/run_view.h"
 #include "ui/toolkit.h"
 
 int main() {

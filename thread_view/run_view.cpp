@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "event_loop.h"
-#include "page.h"
 #include "runtime/trace.h"
 #include "runtime/trace_json.h"
 #include "runtime/trace_lanes.h"
 #include "runtime/trace_summary.h"
+#include "ui/web/event_loop.h"
+#include "ui/web/page.h"
 
 namespace ui::web {
 namespace {
