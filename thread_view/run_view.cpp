@@ -16,7 +16,14 @@
 #include "ui/web/event_loop.h"
 #include "ui/web/page.h"
 
-namespace ui::web {
+namespace thread_view {
+
+using ui::web::AddTarget;
+using ui::web::PostEvent;
+using ui::web::RemoveTarget;
+using ui::web::TEventKind;
+namespace page = ui::web::page;
+
 namespace {
 
 TRunView::TState* the_view = nullptr;  // UI thread only
@@ -162,16 +169,20 @@ struct TRunView::TState {
     page_drains_for = nullptr;
   }
 
-  // The browser's main thread: a frame of the page asks for what came since the last.
+  // The browser's main thread: a frame of the page asks for what came since the last. The request
+  // is made under the lock, and drawn after it: the UI thread's TakeBack waits for the one, never
+  // for the page's drawing.
   static void PageFrame(int target) {
+    page::TRequest draw;
     {
       std::lock_guard lock(page_mutex);
-      if (page_drains_for) {
-        page_drains_for->Taken(false)();
-        return;
-      }
+      if (page_drains_for)
+        draw = page_drains_for->Taken(false);
     }
-    PostEvent({TEventKind::kViewFrame, target});
+    if (draw)
+      draw();
+    else
+      PostEvent({TEventKind::kViewFrame, target});
   }
 
   static std::mutex page_mutex;
@@ -251,9 +262,9 @@ void NoteClose() {
   page::Send([at] { EM_ASM(calvendraView.closing($0), at); });
 }
 
-}  // namespace ui::web
+}  // namespace thread_view
 
 // The page's frames come in here, on the browser's main thread (view.js).
 extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_view_frame(int target) {
-  ui::web::TRunView::TState::PageFrame(target);
+  thread_view::TRunView::TState::PageFrame(target);
 }

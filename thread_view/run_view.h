@@ -8,7 +8,7 @@
 // UI thread drains the trace then, pairs the steps into stretches and hands them on without
 // waiting. After a run, and once the window has gone after a close, the page gets the run's
 // numbers for its text twin and the trace as trace-event JSON for its save button.
-namespace ui::web {
+namespace thread_view {
 
 // Made by the program's entry before its window, and freed after it: at that moment the window
 // has gone, and the teardown's last steps go to the page. UI thread only.
@@ -25,10 +25,10 @@ class TRunView {
   std::unique_ptr<TState> state_;
 };
 
-// What the window's controls tell the view, if there is one (UI thread): the start command, given
-// by its button; the run's end, when the button is enabled again; the close box.
+// What the window's controls tell the view, if there is one (UI thread), as the program's entry
+// hooks them in: the start command; the run's end; the close box.
 void NoteStartCommand();
 void NoteRunEnds();
 void NoteClose();
 
-}  // namespace ui::web
+}  // namespace thread_view
