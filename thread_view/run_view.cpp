@@ -1,9 +1,7 @@
 #include "run_view.h"
 
-#include <emscripten/em_asm.h>
-#include <emscripten/emscripten.h>
-
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -13,8 +11,10 @@
 #include "runtime/trace_json.h"
 #include "runtime/trace_lanes.h"
 #include "runtime/trace_summary.h"
+#include "uFrmMain.h"
 #include "ui/web/event_loop.h"
 #include "ui/web/page.h"
+#include "view_seam.h"
 
 namespace thread_view {
 
@@ -91,6 +91,58 @@ std::string SummaryJson(const rt::trace::RunSummary& summary) {
   return json + "]}";
 }
 
+using Shape = rt::trace::LaneMark::Shape;
+
+// The marks' shapes in the order of their numbers: the name by which the page draws each, and
+// what it says.
+struct TShapeText {
+  Shape shape;
+  const char* name;
+  const char* says;
+};
+constexpr TShapeText kShapes[] = {
+    {Shape::kPauses, "pauses", "pausing"},
+    {Shape::kWaitsForGridLock, "waitsForGridLock", "waiting for the grid lock"},
+    {Shape::kHoldsGridLock, "holdsGridLock", "holding the grid lock"},
+    {Shape::kSums, "sums", "summing"},
+    {Shape::kWaitsForProgressLock, "waitsForProgressLock", "waiting for the progress lock"},
+    {Shape::kHoldsProgressLock, "holdsProgressLock", "holding the progress lock"},
+    {Shape::kWaitsForUi, "waitsForUi", "waiting in Synchronize for the UI thread"},
+    {Shape::kRunsSynchronize, "runsSynchronize", "running a Synchronize call"},
+    {Shape::kRunsQueued, "runsQueued", "running a queued call"},
+    {Shape::kIdles, "idles", "idle"},
+    {Shape::kRunsEvent, "runsEvent", "dispatching an event"},
+    {Shape::kWaitsFor, "waitsFor", "waiting in WaitFor"},
+    {Shape::kQueues, "queues", "queueing a message"},
+    {Shape::kTerminates, "terminates", "Terminate"},
+    {Shape::kThreadEnds, "threadEnds", "its thread ends"},
+};
+constexpr bool InOrder() {
+  for (std::size_t i = 0; i < std::size(kShapes); ++i) {
+    if (static_cast<std::size_t>(kShapes[i].shape) != i)
+      return false;
+  }
+  return std::size(kShapes) == static_cast<std::size_t>(Shape::kThreadEnds) + 1;
+}
+static_assert(InOrder(), "a shape for each of LaneMark::Shape, in its order");
+
+std::string ShapesJson() {
+  std::string json = "[";
+  for (const auto& shape : kShapes) {
+    json += std::string(json.size() > 1 ? "," : "") + "{\"name\":" + Quoted(shape.name) +
+            ",\"says\":" + Quoted(shape.says) + "}";
+  }
+  return json + "]";
+}
+
+// The lanes' names: the UI thread's, then its workers' as the window names them.
+std::string LanesJson() {
+  std::string json = Quoted("UI");
+  for (int worker = 1; worker <= WorkerCount; ++worker)
+    json += "," + Quoted("worker " + std::to_string(worker));
+  return "[" + json + "]";
+}
+
 }  // namespace
 
 struct TRunView::TState {
@@ -135,7 +187,7 @@ struct TRunView::TState {
   }
 
   static void TellPageBegins(bool closing) {
-    page::Send([closing] { EM_ASM(calvendraView.begin($0), closing); });
+    page::Send([closing] { view_js::begin(closing); });
   }
 
   void Take(bool last) { page::Send(Taken(last)); }
@@ -148,13 +200,7 @@ struct TRunView::TState {
     auto open = Encoded(lanes.Open(now), origin_ns);
     auto pending = Encoded(lanes.TakePending(), origin_ns);
     return [closed = std::move(closed), open = std::move(open), pending = std::move(pending),
-            now = Ms(now, origin_ns)] {
-      EM_ASM(calvendraView.add(HEAPF64.slice($0 >> 3, ($0 >> 3) + $1),
-                               HEAPF64.slice($2 >> 3, ($2 >> 3) + $3),
-                               HEAPF64.slice($4 >> 3, ($4 >> 3) + $5), $6),
-             closed.data(), closed.size(), open.data(), open.size(), pending.data(), pending.size(),
-             now);
-    };
+            now = Ms(now, origin_ns)] { view_js::add(closed, open, pending, now); };
   }
 
   // While the window closes, the UI thread waits for the workers and takes no events: the page's
@@ -198,10 +244,7 @@ struct TRunView::TState {
         [summary =
              SummaryJson(rt::trace::SummariseRun(lanes.Stretches(), threads, origin_ns, end_ns)),
          json = rt::trace::TraceEventJson(threads, lanes.Stretches(), origin_ns),
-         closing = teardown] {
-          EM_ASM(calvendraView.finish(JSON.parse(UTF8ToString($0)), UTF8ToString($1), $2),
-                 summary.c_str(), json.c_str(), closing);
-        };
+         closing = teardown] { view_js::finish(summary.c_str(), json.c_str(), closing); };
     if (gone)
       page::Ask(request);
     else
@@ -216,7 +259,9 @@ TRunView::TState* TRunView::TState::page_drains_for = nullptr;
 TRunView::TRunView() : state_(std::make_unique<TState>()) {
   TState* state = state_.get();
   state->target = AddTarget([state](TEventKind kind) { state->OnEvent(kind); });
-  page::Send([target = state->target] { EM_ASM(calvendraView.create($0), target); });
+  page::Send([target = state->target, shapes = ShapesJson(), lanes = LanesJson()] {
+    view_js::create(target, shapes.c_str(), lanes.c_str());
+  });
   the_view = state;
 }
 
@@ -259,12 +304,16 @@ void NoteClose() {
   the_view->teardown = true;
   const double at = Ms(rt::trace::Now(), the_view->origin_ns);
   the_view->HandToPage();
-  page::Send([at] { EM_ASM(calvendraView.closing($0), at); });
+  page::Send([at] { view_js::closing(at); });
+}
+
+// The page's frames, and the view's switch, come in here, on the browser's main thread (view.js).
+void view_js::frame(int target) {
+  TRunView::TState::PageFrame(target);
+}
+
+void view_js::shown(int target, bool shown) {
+  PostEvent({shown ? TEventKind::kViewShown : TEventKind::kViewHidden, target});
 }
 
 }  // namespace thread_view
-
-// The page's frames come in here, on the browser's main thread (view.js).
-extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_view_frame(int target) {
-  thread_view::TRunView::TState::PageFrame(target);
-}

@@ -1,29 +1,21 @@
-// The page's DOM events come in here, on the browser's main thread (page.js). One entry point per
-// kind, so that the page names the kind and never repeats TEventKind's numbers.
-#include <emscripten/emscripten.h>
-
+// The page's DOM events come in here, on the browser's main thread (page.js), through the entry
+// points that page.seam declares. One per kind, so that the page names the kind and never
+// repeats TEventKind's numbers.
 #include "event_loop.h"
+#include "page_seam.h"
 
-namespace {
+namespace ui::web::page_js {
 
-void PostFromPage(ui::web::TEventKind kind, int target) {
-  ui::web::PostEvent({kind, target});
+void click(int target) {
+  PostEvent({TEventKind::kClick, target});
 }
 
-}  // namespace
-
-extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_click(int target) {
-  PostFromPage(ui::web::TEventKind::kClick, target);
+void close(int target) {
+  PostEvent({TEventKind::kClose, target});
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_close(int target) {
-  PostFromPage(ui::web::TEventKind::kClose, target);
+void boxAnswered(int target) {
+  PostEvent({TEventKind::kBoxAnswered, target});
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_box_answered(int target) {
-  PostFromPage(ui::web::TEventKind::kBoxAnswered, target);
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_post_view_shown(int target, int shown) {
-  PostFromPage(shown ? ui::web::TEventKind::kViewShown : ui::web::TEventKind::kViewHidden, target);
-}
+}  // namespace ui::web::page_js
