@@ -42,6 +42,15 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-pthread -fexceptions -sPROXY_TO_PTHREAD -sEXIT
 # browser's main thread being free.
 function(calvendra_web_threads target pool memory)
   set(thread_pool ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/thread-pool.js)
+  # thread-pool.js replaces functions of the loader that emscripten writes, as the version that it
+  # names writes them: with another, it would fail only in a browser, or quietly do nothing.
+  file(STRINGS ${thread_pool} written_for REGEX "^// Written for emscripten [0-9.]+\\.$")
+  string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" written_for "${written_for}")
+  if(NOT EMSCRIPTEN_VERSION VERSION_EQUAL written_for)
+    message(FATAL_ERROR "cmake/thread-pool.js is written for emscripten ${written_for}, "
+                        "not for ${EMSCRIPTEN_VERSION}: check what it replaces in the new loader, "
+                        "then the version that it names.")
+  endif()
   target_link_options(${target} PRIVATE -sPTHREAD_POOL_SIZE=${pool} -sPTHREAD_POOL_SIZE_STRICT=2
                       "--pre-js=${thread_pool}" -sPTHREAD_POOL_DELAY_LOAD=1
                       -sINITIAL_MEMORY=${memory})

@@ -1,5 +1,6 @@
 // How a program takes a Web Worker from its pool of threads (calvendra_web_threads in
 // emscripten.cmake). Threads are made on the browser's main thread alone, which runs preRun.
+// Written for emscripten 3.1.6.
 //
 // - A pool that has run out fails the thread's creation (EAGAIN) instead of starting a Web Worker
 //   that loads the program anew: a thread started so runs only once that worker has loaded it,

@@ -66,6 +66,69 @@ test('the program\'s lines leave the user\'s selection and input method composit
   for (const line of after) assert.match(line, /^N(:|的累加和为:)\d+$/);
 });
 
+test('after the user typed Enter at the end of the memo, the program\'s next line is the new line', async () => {
+  const tab = await program.open();
+  await tab.click(memMsg);
+  await tab.press('End', { ctrl: true });
+  await tab.press('Enter');
+  const typed = await memo(tab, 'memo.value');
+  assert.ok(typed.endsWith('\n'), `Enter at the end: ${JSON.stringify(typed)}`);
+  await startRunInBackground(tab);
+  await tab.waitFor(`document.querySelector('${memMsg}').value.length > ${typed.length}`,
+    { what: 'the program\'s first line' });
+  const value = await memo(tab, 'memo.value');
+  assert.match(value.slice(typed.length), /^N(:|的累加和为:)\d+/, 'an empty line before the program\'s line');
+});
+
+test('the grid\'s fixed row and column stay in view when its cells scroll', async () => {
+  const tab = await program.open();
+  // A large font, as a large minimum font size gives, makes the rows taller than the box holds;
+  // a narrower box makes the columns wider than it, too.
+  const scrolled = await tab.evaluate(`(() => {
+    const table = document.querySelector('${sgNums}');
+    const box = table.parentElement;
+    table.style.fontSize = '40px';
+    box.style.width = '150px';
+    box.scrollTop = box.scrollHeight;
+    box.scrollLeft = box.scrollWidth;
+    return [box.scrollTop > 0, box.scrollLeft > 0];
+  })()`);
+  assert.deepEqual(scrolled, [true, true], 'the grid does not scroll both ways');
+  // The fixed row at the box's top and the fixed column at its left, each cell on top of the
+  // normal cells where it shows: what a click at its middle hits.
+  const [misplaced, seen] = await tab.evaluate(`(() => {
+    const table = document.querySelector('${sgNums}');
+    const scroller = table.parentElement;
+    const box = scroller.getBoundingClientRect();
+    const top = box.top + scroller.clientTop;
+    const left = box.left + scroller.clientLeft;
+    const [bottom, right] = [top + scroller.clientHeight, left + scroller.clientWidth];
+    const header = table.rows[0].cells;
+    // The middle of the part of a cell that shows, beside the corner, which covers the others.
+    const onTop = (at, cell) => {
+      const from = cell.cellIndex === 0 ? left : left + header[0].offsetWidth;
+      const x = (Math.max(at.left, from) + Math.min(at.right, right)) / 2;
+      return document.elementFromPoint(x, (Math.max(at.top, top) + Math.min(at.bottom, bottom)) / 2) === cell;
+    };
+    const misplaced = [];
+    let seen = 0;
+    for (const cell of [header[0], header[header.length - 1]]) {
+      const at = cell.getBoundingClientRect();
+      if (Math.abs(at.top - top) >= 1 || !onTop(at, cell)) misplaced.push(cell.textContent);
+    }
+    for (const row of [...table.rows].slice(1)) {
+      const cell = row.cells[0];
+      const at = cell.getBoundingClientRect();
+      const shows = at.top >= top + header[0].offsetHeight && at.bottom <= bottom;
+      seen += shows;
+      if (Math.abs(at.left - left) >= 1 || (shows && !onTop(at, cell))) misplaced.push(cell.textContent);
+    }
+    return [misplaced, seen];
+  })()`);
+  assert.ok(seen > 0, 'no row of the scrolled grid shows');
+  assert.deepEqual(misplaced, [], 'fixed cells scrolled away or lie under others');
+});
+
 test('the memo follows the new lines while it shows the last, and stays where the user scrolled', async () => {
   for (const scrolledUp of [false, true]) {
     const tab = await program.open();

@@ -1,6 +1,7 @@
 // The program's page on a phone: DevTools' emulation of a 360 x 740 touch screen, and touches sent
 // as the screen would send them. The whole window is in view at load; taps press the button and
-// move the grid's current cell, a drag selects a range, and a memo scrolls under a finger.
+// move the grid's current cell, a drag selects a range, and a memo scrolls under a finger. A tap
+// on the button opens no on-screen keyboard: the focus goes to no text box.
 //
 //   node tests/web/touch_test.mjs <the program's page: a URL or its HTML file>
 
@@ -73,6 +74,10 @@ test('on a phone: the window in view, taps, a drag over the grid, a memo scrolle
 
   await touch(tab, await onScreen(tab, `document.querySelector('${btnWork}')`));
   await tab.waitFor(`document.querySelector('${btnWork}').disabled`, { what: 'a tap to start the run' });
+  // The button, disabled by its own press, hands the focus to its window, not to the next
+  // control, memMsg, whose focus would open the on-screen keyboard.
+  assert.equal(await tab.evaluate(`document.activeElement === document.querySelector('${window}')`), true,
+    `the focus after a tap on the button: ${await tab.evaluate('document.activeElement.outerHTML.slice(0, 60)')}`);
   await waitForLabel(tab, done);
 
   // The run's lines fill the memo, which shows the last; a finger moving down shows earlier ones.

@@ -237,7 +237,13 @@ test('under forced colours the lanes are drawn in the system\'s colours', async 
     for (let x = alongAxis(box, 0); x < alongAxis(box, 1); x += 3) colours.add(String(image.pixel(Math.round(x), Math.round(laneMiddle(box, k)))));
   }
   assert.ok(colours.has(String(highlight)), `no summation in the Highlight colour: ${[...colours].join(' ')}`);
-  assert.ok(colours.has(String(canvas)), 'no background in the Canvas colour');
+  // The background, in the gaps between the workers' lanes: along a lane's middle it shows only
+  // where the run left room, which depends on how long the run took.
+  const gaps = new Set();
+  for (let k = 1; k < 5; ++k) {
+    for (let x = alongAxis(box, 0); x < alongAxis(box, 1); x += 3) gaps.add(String(image.pixel(Math.round(x), Math.round(laneMiddle(box, k) + 15))));
+  }
+  assert.ok(gaps.has(String(canvas)), `no background in the Canvas colour: ${[...gaps].join(' ')}`);
 });
 
 test('under reduced motion the view asks for new stretches at most once a second', async () => {

@@ -4,17 +4,28 @@
 // comes back as events (event_loop.h).
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
+#include "control_watch.h"
 #include "event_loop.h"
 #include "page.h"
-#include "run_view.h"
 #include "ui/reported.h"
 #include "ui/toolkit.h"
 
 namespace ui {
 namespace {
+
+web::TControlWatch& Watch() {
+  static web::TControlWatch watch;
+  return watch;
+}
+
+void Tell(const std::function<void()>& watcher) {
+  if (watcher)
+    watcher();
+}
 
 std::string Utf8(std::u16string_view text) {
   return rt::ToUtf8(rt::String(text));
@@ -69,7 +80,7 @@ class TWebWindow : public TWindow {
   void OnEvent(web::TEventKind kind) {
     if (kind != web::TEventKind::kClose)
       return;
-    web::NoteClose();
+    Tell(Watch().WindowClosing);
     Hide();
     web::PostQuit();
   }
@@ -197,18 +208,16 @@ class TWebButton : public TWebControl<TButton> {
 
   rt::String Caption() const override { return caption_; }
   // A click that the page sent before it learnt that the button is disabled does nothing either.
-  // The window's one button gives the start command, and its run ends when the button is enabled
-  // again: the view of the threads follows both.
   void Click() override {
     if (!Enabled())
       return;
-    web::NoteStartCommand();
+    Tell(Watch().ButtonClicked);
     RunReported(OnClick);
   }
   void SetEnabled(bool enabled) override {
     TWebControl::SetEnabled(enabled);
     if (enabled)
-      web::NoteRunEnds();
+      Tell(Watch().ButtonEnabled);
   }
 
  private:
@@ -216,6 +225,10 @@ class TWebButton : public TWebControl<TButton> {
 };
 
 }  // namespace
+
+void web::WatchControls(web::TControlWatch watch) {
+  Watch() = std::move(watch);
+}
 
 std::unique_ptr<TWindow> NewWindow(const TFormLayout& layout) {
   return std::make_unique<TWebWindow>(layout);

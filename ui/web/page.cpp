@@ -1,12 +1,14 @@
-// The requests to the page: each runs as a call of JavaScript (page.js) on the browser's main
-// thread, which emscripten queues for it in the order of the requests.
+// The requests to the page: each runs as a call of JavaScript (page.js, through the seam that
+// page.seam declares) on the browser's main thread, which emscripten queues for it in the order
+// of the requests.
 #include "page.h"
 
-#include <emscripten/em_asm.h>
 #include <emscripten/threading.h>
 
 #include <functional>
 #include <memory>
+
+#include "page_seam.h"
 
 namespace ui::web::page {
 namespace {
@@ -55,97 +57,80 @@ void Ask(const TRequest& request) {
 void AddWindow(int window, const rt::String& caption, int client_width, int client_height,
                const TFont& font) {
   Send([=, caption = Utf8(caption)] {
-    EM_ASM(calvendraPage.addWindow($0, UTF8ToString($1), $2, $3, UTF8ToString($4), $5), window,
-           caption.c_str(), client_width, client_height, font.Name.c_str(), font.PixelSize);
+    page_js::addWindow(window, caption.c_str(), client_width, client_height, font.Name.c_str(),
+                       font.PixelSize);
   });
 }
 
 void AddLabel(int window, int label, const TBounds& bounds, const rt::String& caption) {
   Send([=, caption = Utf8(caption)] {
-    EM_ASM(calvendraPage.addLabel($0, $1, $2, $3, UTF8ToString($4)), window, label, bounds.Left,
-           bounds.Top, caption.c_str());
+    page_js::addLabel(window, label, bounds.Left, bounds.Top, caption.c_str());
   });
 }
 
 void AddMemo(int window, int memo, const TBounds& bounds, const std::vector<rt::String>& lines,
              bool scroll_bars, const std::string& name, const std::string& reader_name) {
   Send([=, text = JoinedLines(lines)] {
-    EM_ASM(calvendraPage.addMemo($0, $1, [ $2, $3, $4, $5 ], UTF8ToString($6), $7, UTF8ToString($8),
-                                 UTF8ToString($9)),
-           window, memo, bounds.Left, bounds.Top, bounds.Width, bounds.Height, text.c_str(),
-           scroll_bars, name.c_str(), reader_name.c_str());
+    page_js::addMemo(window, memo, bounds, text.c_str(), scroll_bars, name.c_str(),
+                     reader_name.c_str());
   });
 }
 
 void AddGrid(int window, int grid, const TBounds& bounds, const std::string& name,
              const std::string& reader_name) {
-  Send([=] {
-    EM_ASM(calvendraPage.addGrid($0, $1, [ $2, $3, $4, $5 ], UTF8ToString($6), UTF8ToString($7)),
-           window, grid, bounds.Left, bounds.Top, bounds.Width, bounds.Height, name.c_str(),
-           reader_name.c_str());
-  });
+  Send([=] { page_js::addGrid(window, grid, bounds, name.c_str(), reader_name.c_str()); });
 }
 
 void AddButton(int window, int button, const TBounds& bounds, const rt::String& caption) {
   Send([=, caption = Utf8(caption)] {
-    EM_ASM(calvendraPage.addButton($0, $1, [ $2, $3, $4, $5 ], UTF8ToString($6)), window, button,
-           bounds.Left, bounds.Top, bounds.Width, bounds.Height, caption.c_str());
+    page_js::addButton(window, button, bounds, caption.c_str());
   });
 }
 
 void Remove(int element) {
-  Send([=] { EM_ASM(calvendraPage.remove($0), element); });
+  Send([=] { page_js::remove(element); });
 }
 
 void SetText(int element, const rt::String& text) {
-  Send([=, text = Utf8(text)] {
-    EM_ASM(calvendraPage.setText($0, UTF8ToString($1)), element, text.c_str());
-  });
+  Send([=, text = Utf8(text)] { page_js::setText(element, text.c_str()); });
 }
 
 void AppendLine(int memo, const rt::String& line) {
-  Send([=, line = Utf8(line)] {
-    EM_ASM(calvendraPage.appendLine($0, UTF8ToString($1)), memo, line.c_str());
-  });
+  Send([=, line = Utf8(line)] { page_js::appendLine(memo, line.c_str()); });
 }
 
 void SetGridSize(int grid, int cols, int rows) {
-  Send([=] { EM_ASM(calvendraPage.setGridSize($0, $1, $2), grid, cols, rows); });
+  Send([=] { page_js::setGridSize(grid, cols, rows); });
 }
 
 void SetCell(int grid, int col, int row, const rt::String& text) {
-  Send([=, text = Utf8(text)] {
-    EM_ASM(calvendraPage.setCell($0, $1, $2, UTF8ToString($3)), grid, col, row, text.c_str());
-  });
+  Send([=, text = Utf8(text)] { page_js::setCell(grid, col, row, text.c_str()); });
 }
 
 void SetEnabled(int element, bool enabled) {
-  Send([=] { EM_ASM(calvendraPage.setEnabled($0, $1), element, enabled); });
+  Send([=] { page_js::setEnabled(element, enabled); });
 }
 
 bool HasFocus(int element) {
   bool focused = false;
-  Ask([&] { focused = EM_ASM_INT(return calvendraPage.hasFocus($0), element); });
+  Ask([&] { focused = page_js::hasFocus(element); });
   return focused;
 }
 
 void SetVisible(int window, bool visible) {
-  Send([=] { EM_ASM(calvendraPage.setVisible($0, $1), window, visible); });
+  Send([=] { page_js::setVisible(window, visible); });
 }
 
 void ShowBox(int box, const std::string& title, const std::string& text) {
-  Send([=] {
-    EM_ASM(calvendraPage.showBox($0, UTF8ToString($1), UTF8ToString($2)), box, title.c_str(),
-           text.c_str());
-  });
+  Send([=] { page_js::showBox(box, title.c_str(), text.c_str()); });
 }
 
 void CloseBox(int box) {
-  Send([=] { EM_ASM(calvendraPage.closeBox($0), box); });
+  Send([=] { page_js::closeBox(box); });
 }
 
 void PressBoxOk(int box) {
-  Send([=] { EM_ASM(calvendraPage.pressBoxOk($0), box); });
+  Send([=] { page_js::pressBoxOk(box); });
 }
 
 }  // namespace ui::web::page

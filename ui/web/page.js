@@ -138,7 +138,11 @@ var calvendraPage = (() => {
     const button = make("button", "push-button");
     place(button, bounds);
     button.textContent = caption;
-    button.addEventListener("click", () => post.click(id));
+    button.addEventListener("click", (event) => {
+      // Whether a finger or a pen pressed it, for where the focus goes if it disables (setEnabled).
+      button.pressedByTouch = event.pointerType === "touch" || event.pointerType === "pen";
+      post.click(id);
+    });
     add(window, id, button);
   }
 
@@ -204,6 +208,11 @@ var calvendraPage = (() => {
       this.paint();
       const cell = this.cell(...current);
       this.table.setAttribute("aria-activedescendant", cell.id);
+      // Scrolled into view below and beside the fixed row and column, which stay over the cells
+      // that scroll under them.
+      const box = this.table.parentElement;
+      box.style.scrollPaddingTop = this.table.rows[0].offsetHeight + "px";
+      box.style.scrollPaddingLeft = this.cell(0, current[1]).offsetWidth + "px";
       cell.scrollIntoView({ block: "nearest", inline: "nearest" });
     }
 
@@ -315,13 +324,15 @@ var calvendraPage = (() => {
   }
 
   // Inserted at the end with setRangeText, not as a new value, so that what the user has selected
-  // stays selected. Like a memo of a desktop toolkit, the view follows the new lines when it
-  // showed the last one.
+  // stays selected. The new lines follow the last one; a text that ends with a line break, as it
+  // does after the user typed Enter at its end, has its last line ended already. Like a memo of a
+  // desktop toolkit, the view follows the new lines when it showed the last one.
   function appendWaitingLines(memo) {
     if (memo.waitingLines.length === 0) return;
     const atEnd = memo.scrollTop + memo.clientHeight >= memo.scrollHeight - 1;
     const end = memo.value.length;
-    memo.setRangeText((end ? "\n" : "") + memo.waitingLines.join("\n"), end, end, "preserve");
+    const ended = end === 0 || memo.value.endsWith("\n");
+    memo.setRangeText((ended ? "" : "\n") + memo.waitingLines.join("\n"), end, end, "preserve");
     memo.waitingLines = [];
     if (atEnd) memo.scrollTop = memo.scrollHeight;
   }
@@ -339,17 +350,22 @@ var calvendraPage = (() => {
 
   // A control that is disabled while it has the focus hands the focus on to the next control in
   // tab order, as in a desktop window; left alone, the focus would fall to the page, where keys
-  // reach no control (the start button disables itself when it is pressed).
+  // reach no control (the start button disables itself when it is pressed). A button that a
+  // finger pressed hands it to its window instead: the next control may be a text box, whose
+  // focus would open the on-screen keyboard that the user did not ask for.
   function setEnabled(id, enabled) {
     const control = focusable(id);
     let next = null;
-    if (!enabled && document.activeElement === control) {
+    if (!enabled && document.activeElement === control && control.pressedByTouch) {
+      next = control.closest(".window");
+      next.tabIndex = -1;
+    } else if (!enabled && document.activeElement === control) {
       const stops = tabStops(control.closest(".client"));
       next = stops[(stops.indexOf(control) + 1) % stops.length];
     }
     if ("disabled" in control) control.disabled = !enabled;
     else control.setAttribute("aria-disabled", enabled ? "false" : "true");
-    if (next && next !== control) next.focus();
+    if (next && next !== control) next.focus({ preventScroll: true });
     announceOnButton(control, enabled);
   }
 

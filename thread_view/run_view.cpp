@@ -1,22 +1,31 @@
 #include "run_view.h"
 
-#include <emscripten/em_asm.h>
-#include <emscripten/emscripten.h>
-
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "event_loop.h"
-#include "page.h"
 #include "runtime/trace.h"
 #include "trace_readers/json.h"
 #include "trace_readers/lanes.h"
+#include "trace_readers/roles.h"
 #include "trace_readers/summary.h"
+#include "uFrmMain.h"
+#include "ui/web/event_loop.h"
+#include "ui/web/page.h"
+#include "view_seam.h"
 
-namespace ui::web {
+namespace thread_view {
+
+using ui::web::AddTarget;
+using ui::web::PostEvent;
+using ui::web::RemoveTarget;
+using ui::web::TEventKind;
+namespace page = ui::web::page;
+
 namespace {
 
 TRunView::TState* the_view = nullptr;  // UI thread only
@@ -84,12 +93,68 @@ std::string SummaryJson(const rt::trace::RunSummary& summary) {
   return json + "]}";
 }
 
+using Shape = rt::trace::LaneMark::Shape;
+
+// The program's locks and workers, by the names that it gives them and that its trace carries.
+constexpr rt::trace::Roles kRoles{GridLockName, ProgressLockName, WorkerNamePrefix};
+
+// The marks' shapes in the order of their numbers: the name by which the page draws each, and
+// what it says, followed by the name of the lock it concerns, if any.
+struct TShapeText {
+  Shape shape;
+  const char* name;
+  const char* says;
+  std::string_view lock = {};
+};
+constexpr TShapeText kShapes[] = {
+    {Shape::kPauses, "pauses", "pausing"},
+    {Shape::kWaitsForGridLock, "waitsForGridLock", "waiting for the", kRoles.hand_out_lock},
+    {Shape::kHoldsGridLock, "holdsGridLock", "holding the", kRoles.hand_out_lock},
+    {Shape::kSums, "sums", "summing"},
+    {Shape::kWaitsForProgressLock, "waitsForProgressLock", "waiting for the", kRoles.result_lock},
+    {Shape::kHoldsProgressLock, "holdsProgressLock", "holding the", kRoles.result_lock},
+    {Shape::kWaitsForUi, "waitsForUi", "waiting in Synchronize for the UI thread"},
+    {Shape::kRunsSynchronize, "runsSynchronize", "running a Synchronize call"},
+    {Shape::kRunsQueued, "runsQueued", "running a queued call"},
+    {Shape::kIdles, "idles", "idle"},
+    {Shape::kRunsEvent, "runsEvent", "dispatching an event"},
+    {Shape::kWaitsFor, "waitsFor", "waiting in WaitFor"},
+    {Shape::kQueues, "queues", "queueing a message"},
+    {Shape::kTerminates, "terminates", "Terminate"},
+    {Shape::kThreadEnds, "threadEnds", "its thread ends"},
+};
+constexpr bool InOrder() {
+  for (std::size_t i = 0; i < std::size(kShapes); ++i) {
+    if (static_cast<std::size_t>(kShapes[i].shape) != i)
+      return false;
+  }
+  return std::size(kShapes) == static_cast<std::size_t>(Shape::kThreadEnds) + 1;
+}
+static_assert(InOrder(), "a shape for each of LaneMark::Shape, in its order");
+
+std::string ShapesJson() {
+  std::string json = "[";
+  for (const auto& shape : kShapes) {
+    std::string says = shape.says;
+    if (!shape.lock.empty())
+      says += " " + std::string(shape.lock);
+    json += std::string(json.size() > 1 ? "," : "") + "{\"name\":" + Quoted(shape.name) +
+            ",\"says\":" + Quoted(says) + "}";
+  }
+  return json + "]";
+}
+
+// The lanes' names: the UI thread's, then its workers' as the window names them.
+std::string LanesJson() {
+  std::string json = Quoted("UI");
+  for (int worker = 1; worker <= WorkerCount; ++worker)
+    json += "," + Quoted(std::string(kRoles.worker_prefix) + std::to_string(worker));
+  return "[" + json + "]";
+}
+
 }  // namespace
 
 struct TRunView::TState {
-  explicit TState(const rt::trace::Roles& given) : roles(given), lanes(given) {}
-
-  rt::trace::Roles roles;
   int target = 0;
   bool shown = true;
   bool recording = false;
@@ -97,7 +162,7 @@ struct TRunView::TState {
   bool teardown = false;  // the window is closing
   std::int64_t origin_ns = 0;
   std::int64_t end_ns = 0;
-  rt::trace::TraceLanes lanes;
+  rt::trace::TraceLanes lanes{kRoles};
 
   void OnEvent(TEventKind kind) {
     // Once the window closes, the page's frames own this state (HandToPage): an event still queued
@@ -124,14 +189,14 @@ struct TRunView::TState {
     if (ending)
       Finish(false);
     rt::trace::Start();
-    lanes = rt::trace::TraceLanes(roles);
+    lanes = rt::trace::TraceLanes(kRoles);
     origin_ns = rt::trace::Now();
     recording = true;
     teardown = closing;
   }
 
   static void TellPageBegins(bool closing) {
-    page::Send([closing] { EM_ASM(calvendraView.begin($0), closing); });
+    page::Send([closing] { view_js::begin(closing); });
   }
 
   void Take(bool last) { page::Send(Taken(last)); }
@@ -144,13 +209,7 @@ struct TRunView::TState {
     auto open = Encoded(lanes.Open(now), origin_ns);
     auto pending = Encoded(lanes.TakePending(), origin_ns);
     return [closed = std::move(closed), open = std::move(open), pending = std::move(pending),
-            now = Ms(now, origin_ns)] {
-      EM_ASM(calvendraView.add(HEAPF64.slice($0 >> 3, ($0 >> 3) + $1),
-                               HEAPF64.slice($2 >> 3, ($2 >> 3) + $3),
-                               HEAPF64.slice($4 >> 3, ($4 >> 3) + $5), $6),
-             closed.data(), closed.size(), open.data(), open.size(), pending.data(), pending.size(),
-             now);
-    };
+            now = Ms(now, origin_ns)] { view_js::add(closed, open, pending, now); };
   }
 
   // While the window closes, the UI thread waits for the workers and takes no events: the page's
@@ -165,16 +224,20 @@ struct TRunView::TState {
     page_drains_for = nullptr;
   }
 
-  // The browser's main thread: a frame of the page asks for what came since the last.
+  // The browser's main thread: a frame of the page asks for what came since the last. The request
+  // is made under the lock, and drawn after it: the UI thread's TakeBack waits for the one, never
+  // for the page's drawing.
   static void PageFrame(int target) {
+    page::TRequest draw;
     {
       std::lock_guard lock(page_mutex);
-      if (page_drains_for) {
-        page_drains_for->Taken(false)();
-        return;
-      }
+      if (page_drains_for)
+        draw = page_drains_for->Taken(false);
     }
-    PostEvent({TEventKind::kViewFrame, target});
+    if (draw)
+      draw();
+    else
+      PostEvent({TEventKind::kViewFrame, target});
   }
 
   static std::mutex page_mutex;
@@ -186,14 +249,11 @@ struct TRunView::TState {
     rt::trace::Stop();
     Take(true);
     const auto& threads = lanes.Threads();
-    page::TRequest request = [summary = SummaryJson(rt::trace::SummariseRun(
-                                  lanes.Stretches(), threads, roles, origin_ns, end_ns)),
-                              json =
-                                  rt::trace::TraceEventJson(threads, lanes.Stretches(), origin_ns),
-                              closing = teardown] {
-      EM_ASM(calvendraView.finish(JSON.parse(UTF8ToString($0)), UTF8ToString($1), $2),
-             summary.c_str(), json.c_str(), closing);
-    };
+    page::TRequest request =
+        [summary = SummaryJson(
+             rt::trace::SummariseRun(lanes.Stretches(), threads, kRoles, origin_ns, end_ns)),
+         json = rt::trace::TraceEventJson(threads, lanes.Stretches(), origin_ns),
+         closing = teardown] { view_js::finish(summary.c_str(), json.c_str(), closing); };
     if (gone)
       page::Ask(request);
     else
@@ -205,14 +265,11 @@ struct TRunView::TState {
 std::mutex TRunView::TState::page_mutex;
 TRunView::TState* TRunView::TState::page_drains_for = nullptr;
 
-TRunView::TRunView(const rt::trace::Roles& roles) : state_(std::make_unique<TState>(roles)) {
+TRunView::TRunView() : state_(std::make_unique<TState>()) {
   TState* state = state_.get();
   state->target = AddTarget([state](TEventKind kind) { state->OnEvent(kind); });
-  page::Send([target = state->target, worker = std::string(roles.worker_prefix),
-              hand_out = std::string(roles.hand_out_lock),
-              result = std::string(roles.result_lock)] {
-    EM_ASM(calvendraView.create($0, UTF8ToString($1), UTF8ToString($2), UTF8ToString($3)), target,
-           worker.c_str(), hand_out.c_str(), result.c_str());
+  page::Send([target = state->target, shapes = ShapesJson(), lanes = LanesJson()] {
+    view_js::create(target, shapes.c_str(), lanes.c_str());
   });
   the_view = state;
 }
@@ -256,12 +313,16 @@ void NoteClose() {
   the_view->teardown = true;
   const double at = Ms(rt::trace::Now(), the_view->origin_ns);
   the_view->HandToPage();
-  page::Send([at] { EM_ASM(calvendraView.closing($0), at); });
+  page::Send([at] { view_js::closing(at); });
 }
 
-}  // namespace ui::web
-
-// The page's frames come in here, on the browser's main thread (view.js).
-extern "C" EMSCRIPTEN_KEEPALIVE void calvendra_view_frame(int target) {
-  ui::web::TRunView::TState::PageFrame(target);
+// The page's frames, and the view's switch, come in here, on the browser's main thread (view.js).
+void view_js::frame(int target) {
+  TRunView::TState::PageFrame(target);
 }
+
+void view_js::shown(int target, bool shown) {
+  PostEvent({shown ? TEventKind::kViewShown : TEventKind::kViewHidden, target});
+}
+
+}  // namespace thread_view

@@ -9,32 +9,31 @@
 var calvendraView = (() => {
   const storageKey = "calvendra-thread-view-shown";
   const focusKey = { name: "Alt+Shift+V", matches: (event) => event.code === "KeyV" && event.altKey && event.shiftKey && !event.ctrlKey && !event.metaKey };
-  // The lanes shown before a run: the UI thread's and the window's five workers'. The workers'
-  // names and the locks' come from the program (create).
-  const firstLanes = 6;
-  const names = { worker: "", handOut: "", result: "" };
-  // The shapes of run_view.cpp's marks, in the order of rt::trace::LaneMark::Shape: what each
-  // says (after it, the name of its `lock`), its colour, its system colour under forced colours
-  // (drawn hollow where two would share one), and the share of the lane's height that it fills.
-  // `band`: drawn over the stretch it lies in; `instant`: a tick.
-  const shapes = [
-    { says: "pausing", colour: "#8c8c8c", forced: "GrayText", height: 0.3 },
-    { says: "waiting for the", lock: "handOut", colour: "#e69f00", forced: "GrayText", height: 0.6 },
-    { says: "holding the", lock: "handOut", colour: "#b34700", forced: "CanvasText", height: 0.85 },
-    { says: "summing", colour: "#0072b2", forced: "Highlight", height: 0.85 },
-    { says: "waiting for the", lock: "result", colour: "#cc79a7", forced: "GrayText", height: 0.6, hollow: true },
-    { says: "holding the", lock: "result", colour: "#7b2d6b", forced: "CanvasText", height: 0.85, hollow: true },
-    { says: "waiting in Synchronize for the UI thread", colour: "#f0e442", forced: "Canvas", height: 0.3, band: true },
-    { says: "running a Synchronize call", colour: "#009e73", forced: "LinkText", height: 0.85 },
-    { says: "running a queued call", colour: "#56b4e9", forced: "LinkText", height: 0.55, hollow: true },
-    { says: "idle", colour: "#d0d0d0", forced: "GrayText", height: 0.15 },
-    { says: "dispatching an event", colour: "#555555", forced: "CanvasText", height: 0.85 },
-    { says: "waiting in WaitFor", colour: "#c00000", forced: "Highlight", height: 0.6, hollow: true },
-    { says: "queueing a message", colour: "#000000", forced: "CanvasText", height: 0.5, instant: true },
-    { says: "Terminate", colour: "#c00000", forced: "Highlight", height: 1, instant: true },
-    { says: "its thread ends", colour: "#000000", forced: "CanvasText", height: 1, instant: true },
-  ];
-  const shape = { sums: 3, idles: 9, waitsFor: 11 };
+  // How the shapes of run_view.cpp's marks look, by their names there: the colour, the system
+  // colour under forced colours (drawn hollow where two would share one), and the share of the
+  // lane's height that it fills. `band`: drawn over the stretch it lies in; `instant`: a tick.
+  const looks = {
+    pauses: { colour: "#8c8c8c", forced: "GrayText", height: 0.3 },
+    waitsForGridLock: { colour: "#e69f00", forced: "GrayText", height: 0.6 },
+    holdsGridLock: { colour: "#b34700", forced: "CanvasText", height: 0.85 },
+    sums: { colour: "#0072b2", forced: "Highlight", height: 0.85 },
+    waitsForProgressLock: { colour: "#cc79a7", forced: "GrayText", height: 0.6, hollow: true },
+    holdsProgressLock: { colour: "#7b2d6b", forced: "CanvasText", height: 0.85, hollow: true },
+    waitsForUi: { colour: "#f0e442", forced: "Canvas", height: 0.3, band: true },
+    runsSynchronize: { colour: "#009e73", forced: "LinkText", height: 0.85 },
+    runsQueued: { colour: "#56b4e9", forced: "LinkText", height: 0.55, hollow: true },
+    idles: { colour: "#d0d0d0", forced: "GrayText", height: 0.15 },
+    runsEvent: { colour: "#555555", forced: "CanvasText", height: 0.85 },
+    waitsFor: { colour: "#c00000", forced: "Highlight", height: 0.6, hollow: true },
+    queues: { colour: "#000000", forced: "CanvasText", height: 0.5, instant: true },
+    terminates: { colour: "#c00000", forced: "Highlight", height: 1, instant: true },
+    threadEnds: { colour: "#000000", forced: "CanvasText", height: 1, instant: true },
+  };
+  // The marks' shapes in the order of their numbers, each with what it says and its look; the
+  // number of each by its name; the lanes' names. All come from the program (create).
+  let shapes = [];
+  let shape = {};
+  let laneNames = [];
   // The drawing's rows, in CSS pixels: a strip for the labels of the close and the end, the UI
   // thread's lane, the pending calls' curve under it, then a lane per worker, and the time axis.
   const geometry = { top: 14, gutter: 70, right: 10, lane: 24, gap: 6, curve: 18, axis: 22 };
@@ -67,8 +66,8 @@ var calvendraView = (() => {
     return element;
   }
 
-  function laneCount() { return Math.max(firstLanes, run.lanes); }
-  function laneName(lane) { return lane === 0 ? "UI" : names.worker + lane; }
+  function laneCount() { return Math.max(laneNames.length, run.lanes); }
+  function laneName(lane) { return laneNames[lane] ?? `lane ${lane}`; }
   // The top of a lane: the curve lies between the UI thread's lane and the first worker's.
   function laneTop(lane) {
     return geometry.top + (lane === 0 ? 0 : geometry.lane + geometry.curve + (lane - 1) * (geometry.lane + geometry.gap) + geometry.gap);
@@ -79,10 +78,11 @@ var calvendraView = (() => {
   // to hold the window's first frames back. Until the window shows (the event that page.js sends),
   // the view asks for no frames, which would only come between the requests that build it. It is
   // built sooner if the program needs it sooner.
-  function create(viewTarget, workerPrefix, handOutLock, resultLock) {
+  function create(viewTarget, programShapes, programLanes) {
     target = viewTarget;
-    Object.assign(names, { worker: workerPrefix, handOut: handOutLock, result: resultLock });
-    for (const s of shapes) if (s.lock) s.says += " " + names[s.lock];
+    shapes = programShapes.map((s) => ({ ...s, ...looks[s.name] }));
+    shape = Object.fromEntries(shapes.map((s, index) => [s.name, index]));
+    laneNames = programLanes;
     let framesShown = 0;
     const wait = () => {
       if (++framesShown < 3) requestAnimationFrame(wait);
@@ -112,7 +112,7 @@ var calvendraView = (() => {
       `Point at a stretch, or pick one with the arrow keys (${focusKey.name} comes here from the window and back).`);
     const legend = make("ul", { class: "view-legend", "aria-label": "What the colours say" });
     shapes.forEach((s, index) => {
-      if (index === shape.idles + 1) return;  // the toolkit's events: the web loop notes none
+      if (index === shape.runsEvent) return;  // the toolkit's events: the web loop notes none
       const item = make("li");
       const swatch = make("span", { class: "swatch", "data-shape": String(index) });
       item.append(swatch, document.createTextNode(s.says));
@@ -370,7 +370,7 @@ var calvendraView = (() => {
     const left = x(mark.begin, width);
     if (s.instant) {
       ctx.fillStyle = colour;
-      ctx.fillRect(left - 0.5, y, mark.shape === 12 ? 1 : 2, h);
+      ctx.fillRect(left - 0.5, y, mark.shape === shape.queues ? 1 : 2, h);
       return;
     }
     const w = Math.max(1, x(mark.end, width) - left);
@@ -524,7 +524,7 @@ var calvendraView = (() => {
 
   function says(mark) {
     const s = shapes[mark.shape];
-    if (mark.shape === shape.sums) return mark.row ? `summing row ${mark.row} (n = ${mark.number})` : "summing";
+    if (mark.shape === shape.sums) return mark.row ? `${s.says} row ${mark.row} (n = ${mark.number})` : s.says;
     if (mark.shape === shape.waitsFor) return `${s.says} for ${laneName(mark.number)}`;
     return s.says;
   }
