@@ -5,7 +5,6 @@
 // after it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 #include <span>
 #include <string>
@@ -94,14 +93,13 @@ TEST_F(Keyboard, enterBreaksTheMemosLineAndEscDoesNothing) {
   ASSERT_NO_FATAL_FAILURE(Press(TKey::kCtrlEnd));
   ASSERT_NO_FATAL_FAILURE(Press(TKey::kEnter));
   ASSERT_NO_FATAL_FAILURE(Press(TKey::kEscape));
+  // The toolkit shows the controls in the layout's order.
   const auto controls = TFrmMainProbe::Layout().Controls;
   const auto memo =
-      std::find_if(controls.begin(), controls.end(),
-                   [](const ui::TControlLayout& control) { return control.Name == "memMsg"; });
+      static_cast<std::size_t>(&TFrmMainProbe::ControlLayout("memMsg") - controls.data());
   const auto shown = toolkit_driver::ShownControls(window.Window());
   ASSERT_EQ(shown.size(), controls.size());
-  EXPECT_EQ(shown[static_cast<std::size_t>(memo - controls.begin())].Lines,
-            (std::vector<rt::String>{u"memMsg", u""}));
+  EXPECT_EQ(shown[memo].Lines, (std::vector<rt::String>{u"memMsg", u""}));
   EXPECT_TRUE(window.Visible()) << "Esc closed the window";
   EXPECT_EQ(Focused(), "memMsg");
 }
