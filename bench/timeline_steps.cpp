@@ -20,7 +20,7 @@ class Lanes {
         int workers)
       : ui_(workers) {
     for (const auto& info : threads) {
-      if (info.name == "UI")
+      if (info.name == rt::trace::kUiThreadName)
         lanes_[info.id] = workers;
       else if (const int k = rt::trace::WorkerNumber(roles, info.name); k > 0)
         lanes_[info.id] = k - 1;

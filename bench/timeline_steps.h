@@ -21,7 +21,7 @@ struct TimelineStep {
 // terms: a worker's wait for the lock that hands out the rows is its request for a row, and a hold
 // of that lock with a synchronous call inside is a hand-out and one without is a refusal; its wait
 // for the lock that posts the results is a result, and the end of that hold the result reported.
-// Workers 1 to `workers`, named as `roles` says, and "UI" are the lanes; what the UI thread paints
+// Workers 1 to `workers`, named as `roles` says, and the UI thread are the lanes; what it paints
 // comes as events named "paint".
 std::vector<TimelineStep> TimelineSteps(const rt::trace::TraceStretches& run,
                                         const std::vector<rt::trace::ThreadInfo>& threads,

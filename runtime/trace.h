@@ -99,6 +99,10 @@ void BindThisThread(std::uint32_t id, std::string name);
 // Names the calling thread, with an id of its own.
 void NameThisThread(std::string name);
 
+// The name of the UI thread, which takes it as it becomes the UI thread (UiCalls); the trace's
+// readers know that thread by it.
+inline constexpr char kUiThreadName[] = "UI";
+
 // A new id for a lock.
 std::uint64_t NewLockId();
 

@@ -15,7 +15,7 @@ UiCalls& UiCalls::Instance() {
 
 void UiCalls::BindToCurrentThread() {
   ui_thread_ = std::this_thread::get_id();
-  trace::NameThisThread("UI");
+  trace::NameThisThread(trace::kUiThreadName);
   std::lock_guard lock(mutex_);
   closed_ = false;
 }

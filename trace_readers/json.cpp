@@ -132,7 +132,7 @@ std::string TraceEventJson(const std::vector<ThreadInfo>& threads, const TraceSt
     const std::string name = writer.NameOf(thread);
     writer.Metadata("thread_name", thread, "\"name\":" + Quoted(name));
     // The UI thread on top, the others in the order they were made.
-    const std::uint32_t order = name == "UI" ? 0 : thread;
+    const std::uint32_t order = name == kUiThreadName ? 0 : thread;
     writer.Metadata("thread_sort_index", thread, "\"sort_index\":" + std::to_string(order));
   }
   for (const Stretch& s : trace.Stretches())

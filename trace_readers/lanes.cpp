@@ -9,9 +9,9 @@ namespace {
 
 using Shape = LaneMark::Shape;
 
-// 0 for "UI", k for worker k, -1 for any other thread.
+// 0 for the UI thread, k for worker k, -1 for any other thread.
 int LaneOfName(const Roles& roles, std::string_view name) {
-  if (name == "UI")
+  if (name == kUiThreadName)
     return 0;
   const int k = WorkerNumber(roles, name);
   return k > 0 ? k : -1;

@@ -156,7 +156,7 @@ void CheckTraceEventJson(const TracedRun& run) {
   const std::string json = rt::trace::TraceEventJson(run.batch.threads, run.stretches, origin);
   const auto problems = TraceEventProblems(json);
   EXPECT_TRUE(problems.empty()) << problems.front();
-  const std::string names[] = {"UI", WorkerNamePrefix + std::string("1"),
+  const std::string names[] = {rt::trace::kUiThreadName, WorkerNamePrefix + std::string("1"),
                                WorkerNamePrefix + std::to_string(WorkerCount)};
   for (const std::string& name : names)
     EXPECT_NE(json.find('"' + name + '"'), std::string::npos) << name;

@@ -7,7 +7,7 @@ using rt::trace::Kind;
 
 ScriptedTrace::ScriptedTrace(int workers, const rt::trace::Roles& roles)
     : hand_out_lock_(roles.hand_out_lock), result_lock_(roles.result_lock) {
-  threads_.push_back({kUi, "UI"});
+  threads_.push_back({kUi, rt::trace::kUiThreadName});
   for (int k = 1; k <= workers; ++k)
     threads_.push_back({Worker(k), std::string(roles.worker_prefix) + std::to_string(k)});
   threads_.push_back({Worker(workers + 1), "helper"});

@@ -17,7 +17,7 @@ class ScriptedTrace {
   // Thread ids of worker 1, worker 2, ...
   static constexpr std::uint32_t Worker(int k) { return 1 + static_cast<std::uint32_t>(k); }
 
-  // "UI", `workers` workers and a thread of no lane of the view, "helper".
+  // The UI thread, `workers` workers and a thread of no lane of the view, "helper".
   explicit ScriptedTrace(int workers, const rt::trace::Roles& roles = kRoles);
   // Its steps point into it.
   ScriptedTrace(const ScriptedTrace&) = delete;
