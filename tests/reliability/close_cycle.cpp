@@ -1,10 +1,10 @@
 // One cycle of the close stress, as a process of its own so that its exit code can be checked: the
-// program starts as its toolkit's entry (ui/qt/main.cpp, ui/win32/app/entry.cpp) and AppMain
-// (src/app.cpp) start it, runs until the chosen moment, where its message loop ends as closing the
-// window ends it, and tears down as at the end of both. Then the cycle checks that every
-// worker was stopped and freed, that no call onto the UI thread ran once the window was gone, and
-// that nothing was reported. Exit code 0 if the cycle passed; the sanitizers add their own findings
-// to it.
+// program starts as its toolkit's entry (ui/qt/program_start.cpp, ui/win32/app/entry.cpp) and
+// AppMain (src/app.cpp) start it, runs until the chosen moment, where its message loop ends as
+// closing the window ends it, and tears down as at the end of both. Then the cycle checks that
+// every worker was stopped and freed, that no call onto the UI thread ran once the window was gone,
+// and that nothing was reported. Exit code 0 if the cycle passed; the sanitizers add their own
+// findings to it.
 //
 //   close_cycle <moment> <seed>
 //   moment: before-start, during-run, after-last-result or during-second-run
