@@ -43,7 +43,9 @@ void UiCalls::Synchronize(const void* owner, Closure call) {
   SyncState state;
   const std::uint64_t id = trace::NoteNewCall(trace::Kind::kSyncWaits);
   Push({std::move(call), owner, &state, id});
-  {  // a refused call is done already: Push has released its caller
+  // Released by the call's run, or by its refusal: at once if Push refused it, by Close if Close
+  // drops it while it waits.
+  {
     std::unique_lock lock(mutex_);
     call_done_.wait(lock, [&] { return state.done; });
   }
