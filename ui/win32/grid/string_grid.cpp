@@ -10,7 +10,6 @@
 #include "grid_painter.h"
 #include "grid_view.h"
 #include "ui/win32/accessibility/grid_readers.h"
-#include "ui/win32/accessibility/uia/uia_core.h"
 #include "ui/win32/window/child_window.h"
 #include "ui/win32/window/native_controls.h"
 #include "ui/win32/window/text.h"
