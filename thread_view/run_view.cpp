@@ -28,6 +28,14 @@ namespace page = ui::web::page;
 
 namespace {
 
+// The view's own kinds of event, which only its target gets (TEventKind::kFirstOwn).
+constexpr int kFirstOwn = static_cast<int>(TEventKind::kFirstOwn);
+// A frame of the page asks for what came since the last.
+constexpr auto kFrame = static_cast<TEventKind>(kFirstOwn);
+// The user showed the view, or hid it.
+constexpr auto kShown = static_cast<TEventKind>(kFirstOwn + 1);
+constexpr auto kHidden = static_cast<TEventKind>(kFirstOwn + 2);
+
 TRunView::TState* the_view = nullptr;  // UI thread only
 
 double Ms(std::int64_t ns, std::int64_t origin_ns) {
@@ -169,14 +177,14 @@ struct TRunView::TState {
     // then, which an error box during the teardown would dispatch, must not touch it as well.
     if (teardown)
       return;
-    if (kind == TEventKind::kViewFrame) {
+    if (kind == kFrame) {
       if (ending)
         Finish(false);
       else if (recording)
         Take(false);
-    } else if (kind == TEventKind::kViewShown) {
+    } else if (kind == kShown) {
       shown = true;
-    } else if (kind == TEventKind::kViewHidden) {
+    } else if (kind == kHidden) {
       shown = false;
       if (recording)
         rt::trace::Stop();
@@ -237,7 +245,7 @@ struct TRunView::TState {
     if (draw)
       draw();
     else
-      PostEvent({TEventKind::kViewFrame, target});
+      PostEvent({kFrame, target});
   }
 
   static std::mutex page_mutex;
@@ -296,7 +304,7 @@ void NoteRunEnds() {
     return;
   the_view->end_ns = rt::trace::Now();
   the_view->ending = true;
-  PostEvent({TEventKind::kViewFrame, the_view->target});
+  PostEvent({kFrame, the_view->target});
 }
 
 // From here on the page's frames drain the trace (HandToPage): the page is told only then, so that
@@ -322,7 +330,7 @@ void view_js::frame(int target) {
 }
 
 void view_js::shown(int target, bool shown) {
-  PostEvent({shown ? TEventKind::kViewShown : TEventKind::kViewHidden, target});
+  PostEvent({shown ? kShown : kHidden, target});
 }
 
 }  // namespace thread_view

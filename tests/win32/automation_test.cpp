@@ -18,7 +18,7 @@
 #include "native_window.h"
 #include "ui/test_driver.h"
 #include "ui/win32/accessibility/com_object.h"
-#include "ui/win32/accessibility/uia/grid_automation.h"
+#include "ui/win32/accessibility/grid_readers_for_tests.h"
 #include "ui/win32/accessibility/uia/uia_core.h"
 #include "ui/win32/accessibility/uia/uia_core_for_tests.h"
 #include "ui/win32/accessibility/uia/uia_declarations.h"
@@ -164,7 +164,8 @@ class RaisedEvents {
 class Win32Automation : public testing::Test {
  public:
   TComRef<uia::IRawElementProviderSimple> Grid() {
-    return TComRef<uia::IRawElementProviderSimple>(ui::win32::GridAutomationOf(window_->sgNums()));
+    return TComRef<uia::IRawElementProviderSimple>(
+        ui::win32::for_tests::GridAutomationOf(window_->sgNums()));
   }
   TComRef<uia::IRawElementProviderSimple> Item(uia::IRawElementProviderSimple& grid, Place at) {
     const auto pattern = PatternOf<uia::IGridProvider>(grid, uia::kGridPatternId);

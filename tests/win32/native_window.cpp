@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/test_driver.h"
+#include "ui/win32/grid/grid_class.h"
 #include "ui/win32/window/window.h"
 
 namespace {
@@ -51,7 +52,7 @@ void NativeWindow::FindControls() {
       label_ = child;
     else if (_wcsicmp(name.c_str(), L"Button") == 0)
       button_ = child;
-    else if (name == L"CalvendraStringGrid")
+    else if (name == ui::win32::kGridClassName)
       grid_ = child;
     else if (_wcsicmp(name.c_str(), L"Edit") == 0)
       (text.starts_with(L"memInfo") ? info_memo_ : msg_memo_) = child;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "msaa_client.h"
+#include "ui/win32/grid/grid_class.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ TEST(ProgramForScreenReaders, aReaderInAnotherProcessReadsTheTable) {
   const HWND main_window = program.MainWindow();
   ASSERT_NE(main_window, nullptr) << "the program shows no window";
   const AccessiblePtr table =
-      ClientOf(FindWindowExW(main_window, nullptr, L"CalvendraStringGrid", nullptr));
+      ClientOf(FindWindowExW(main_window, nullptr, ui::win32::kGridClassName, nullptr));
   ASSERT_TRUE(table);
   LONG count = 0;
   EXPECT_EQ(table->get_accChildCount(&count), S_OK);
@@ -218,7 +219,7 @@ TEST(ProgramForScreenReaders, aReaderInAnotherProcessReadsTheTable) {
   // A selection of several cells comes as an enumerator, which COM carries across too: a
   // Shift+click on (2, 2) extends it from the current cell, (1, 1).
   EXPECT_EQ(SelectionOf(*table), std::vector<LONG>{5});
-  const HWND grid = FindWindowExW(main_window, nullptr, L"CalvendraStringGrid", nullptr);
+  const HWND grid = FindWindowExW(main_window, nullptr, ui::win32::kGridClassName, nullptr);
   const RECT cell = LocationOf(*table, 9);
   POINT point{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
   ScreenToClient(grid, &point);
@@ -331,7 +332,7 @@ class ProgramForAutomationClients : public testing::Test {
     ASSERT_TRUE(apartment_.Entered());
     main_window_ = program_.MainWindow();
     ASSERT_NE(main_window_, nullptr) << "the program shows no window";
-    grid_ = FindWindowExW(main_window_, nullptr, L"CalvendraStringGrid", nullptr);
+    grid_ = FindWindowExW(main_window_, nullptr, ui::win32::kGridClassName, nullptr);
     ASSERT_NE(grid_, nullptr);
     DWORD_PTR answer = 0;
     ASSERT_TRUE(SendMessageTimeoutW(grid_, WM_GETOBJECT, 0, kUiaRootObjectId, SMTO_ABORTIFHUNG,

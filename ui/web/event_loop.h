@@ -13,9 +13,9 @@ enum class TEventKind {
   kClick,        // the user pressed a button
   kClose,        // the user pressed a window's close box
   kBoxAnswered,  // the user answered a modal box
-  kViewFrame,    // the view of the threads asks for what came since its last frame
-  kViewShown,    // the user showed the view of the threads
-  kViewHidden,   // ... hid it
+  // The first of the kinds that the toolkit does not know: a part of the page with a target of
+  // its own (AddTarget) numbers its own kinds from here, and only its handler gets them.
+  kFirstOwn,
 };
 
 // Where an event goes: a control, a window or a box, by the number it has in the page.

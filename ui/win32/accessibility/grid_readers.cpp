@@ -1,5 +1,6 @@
 #include "grid_readers.h"
 
+#include "grid_readers_for_tests.h"
 #include "ui/win32/window/messages.h"
 #include "uia/uia_core.h"
 
@@ -59,6 +60,13 @@ TGridAutomation& TGridReaders::Automation() {
 
 LRESULT TGridReaders::AnswerAutomation(WPARAM wparam, LPARAM lparam) {
   return uia::ReturnRawElementProvider(host_.Contents.Window, wparam, lparam, &Automation());
+}
+
+uia::IRawElementProviderSimple* for_tests::GridAutomationOf(HWND grid) {
+  DWORD_PTR provider = 0;
+  if (!SendMessageTimeoutW(grid, kGetGridAutomation, 0, 0, SMTO_BLOCK, 1000, &provider))
+    return nullptr;
+  return reinterpret_cast<uia::IRawElementProviderSimple*>(provider);
 }
 
 }  // namespace ui::win32

@@ -37,8 +37,8 @@ class TGridReaders {
   TGridAutomation& Automation();
 
   TGridAutomationHost host_;
-  TGridAccessiblePtr accessible_;
-  TGridAutomationPtr automation_;  // the same for UI Automation clients
+  TGridAccessiblePtr accessible_;  // null until an MSAA reader first asks
+  TGridAutomationPtr automation_;  // null until a UI Automation client, or a test, first asks
 };
 
 }  // namespace ui::win32

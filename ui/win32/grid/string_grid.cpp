@@ -6,11 +6,11 @@
 #include <memory>
 #include <type_traits>
 
+#include "grid_class.h"
 #include "grid_cursor.h"
 #include "grid_painter.h"
 #include "grid_view.h"
 #include "ui/win32/accessibility/grid_readers.h"
-#include "ui/win32/accessibility/uia/uia_core.h"
 #include "ui/win32/window/child_window.h"
 #include "ui/win32/window/native_controls.h"
 #include "ui/win32/window/text.h"
@@ -27,7 +27,7 @@ const wchar_t* GridClass() {
     window_class.lpfnWndProc = DefWindowProcW;
     window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.lpszClassName = L"CalvendraStringGrid";
+    window_class.lpszClassName = kGridClassName;
     return RegisterClassExW(&window_class);
   }();
   return MAKEINTATOM(atom);

@@ -6,7 +6,8 @@
 #include "ui/test_driver.h"
 
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "ui/toolkit.h"
 #include "ui/win32/app/dispatch.h"
 #include "ui/win32/app/ui_thread_setup.h"
+#include "ui/win32/grid/grid_class.h"
 #include "ui/win32/window/text.h"
 #include "ui/win32/window/window.h"
 
@@ -237,11 +239,11 @@ namespace {
 // call it by); any other control its one line.
 std::vector<rt::String> ShownLines(HWND control) {
   wchar_t name[32] = {};
-  GetClassNameW(control, name, 32);
-  if (_wcsicmp(name, L"CalvendraStringGrid") == 0)
+  GetClassNameW(control, name, static_cast<int>(std::size(name)));
+  if (_wcsicmp(name, ui::win32::kGridClassName) == 0)
     return {};
   const rt::String text = ui::win32::FromWide(ui::win32::WindowText(control));
-  if (_wcsicmp(name, L"Edit") != 0)
+  if (_wcsicmp(name, WC_EDITW) != 0)
     return text.empty() ? std::vector<rt::String>{} : std::vector<rt::String>{text};
   std::vector<rt::String> lines;
   std::size_t start = 0;

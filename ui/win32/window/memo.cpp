@@ -4,8 +4,8 @@
 #include "child_window.h"
 #include "held_redraw.h"
 #include "native_controls.h"
-#include "ui/win32/accessibility/reader_name.h"
 #include "text.h"
+#include "ui/win32/accessibility/reader_name.h"
 
 namespace ui::win32 {
 namespace {

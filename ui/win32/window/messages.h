@@ -24,7 +24,8 @@ enum : UINT {
   // new font (the wparam) and the new dpi (the lparam). Each control takes its place and size at
   // that dpi, and whatever else it measures.
   kDpiChanged,
-  // The grid's private message behind GridAutomationOf; answered only to the grid's own thread.
+  // For tests only: the grid's private message behind for_tests::GridAutomationOf
+  // (accessibility/grid_readers_for_tests.h); answered only to the grid's own thread.
   kGetGridAutomation,
 };
 

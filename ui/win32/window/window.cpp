@@ -7,10 +7,10 @@
 #include <system_error>
 #include <utility>
 
-#include "ui/win32/accessibility/announcement.h"
 #include "guarded.h"
 #include "system_function.h"
 #include "text.h"
+#include "ui/win32/accessibility/announcement.h"
 #include "work_area.h"
 
 namespace ui::win32 {

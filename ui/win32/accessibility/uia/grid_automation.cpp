@@ -2,7 +2,6 @@
 
 #include "grid_automation_cell.h"
 #include "ui/win32/accessibility/grid_on_screen.h"
-#include "ui/win32/window/messages.h"
 #include "uia_core.h"
 
 namespace ui::win32 {
@@ -10,13 +9,6 @@ namespace ui::win32 {
 uia::UiaRect UiaRectOf(const RECT& rect) {
   return {static_cast<double>(rect.left), static_cast<double>(rect.top),
           static_cast<double>(rect.right - rect.left), static_cast<double>(rect.bottom - rect.top)};
-}
-
-uia::IRawElementProviderSimple* GridAutomationOf(HWND grid) {
-  DWORD_PTR provider = 0;
-  if (!SendMessageTimeoutW(grid, kGetGridAutomation, 0, 0, SMTO_BLOCK, 1000, &provider))
-    return nullptr;
-  return reinterpret_cast<uia::IRawElementProviderSimple*>(provider);
 }
 
 // The grid's own reference: COM's references keep the object, but no longer the grid. UI

@@ -133,9 +133,4 @@ using TGridAutomationPtr = TGridAutomation::TPtr;
 // A rectangle as UI Automation takes it.
 uia::UiaRect UiaRectOf(const RECT& rect);
 
-// For tests in the grid's thread, which cannot get a provider as a client does under every
-// system: the UI Automation provider of a grid's window, with a new reference; null for any
-// other window and when UI Automation is not there.
-uia::IRawElementProviderSimple* GridAutomationOf(HWND grid);
-
 }  // namespace ui::win32

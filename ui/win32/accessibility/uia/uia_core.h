@@ -32,6 +32,4 @@ void RaiseNotification(IRawElementProviderSimple* element, const std::wstring& t
 // Lets UI Automation go of every reference it holds to `element`.
 void Disconnect(IRawElementProviderSimple* element);
 
-#include <string>
-
 }  // namespace ui::win32::uia
