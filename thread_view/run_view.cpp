@@ -20,6 +20,7 @@
 
 namespace thread_view {
 
+using rt::trace::Quoted;
 using ui::web::AddTarget;
 using ui::web::PostEvent;
 using ui::web::RemoveTarget;
@@ -63,16 +64,6 @@ std::vector<double> Encoded(const std::vector<rt::trace::PendingPoint>& points,
   for (const auto& point : points)
     numbers.insert(numbers.end(), {Ms(point.ns, origin_ns), static_cast<double>(point.count)});
   return numbers;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\')
-      quoted += '\\';
-    quoted += c;
-  }
-  return quoted + '"';
 }
 
 std::string Number(double value) {
@@ -154,7 +145,7 @@ std::string ShapesJson() {
 
 // The lanes' names: the UI thread's, then its workers' as the window names them.
 std::string LanesJson() {
-  std::string json = Quoted("UI");
+  std::string json = Quoted(rt::trace::kUiThreadName);
   for (int worker = 1; worker <= WorkerCount; ++worker)
     json += "," + Quoted(std::string(kRoles.worker_prefix) + std::to_string(worker));
   return "[" + json + "]";

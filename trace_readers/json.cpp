@@ -5,9 +5,6 @@
 #include <string_view>
 
 namespace rt::trace {
-namespace {
-
-constexpr int kPid = 1;
 
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
@@ -25,6 +22,10 @@ std::string Quoted(std::string_view text) {
   }
   return quoted + '"';
 }
+
+namespace {
+
+constexpr int kPid = 1;
 
 class Writer {
  public:
