@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "first_task_reading.h"
 #include "native_window.h"
 #include "ui/test_driver.h"
 #include "ui/win32/accessibility/com_object.h"
@@ -222,22 +223,43 @@ TEST_F(Win32Automation, gridIsADataGridWithHeadersRowMajor) {
   }
 }
 
-// The first task as a reader tells it: row 0 of the rows (spoken "row 1"), under "Num", its
-// row's header its number, "1".
+// The first task as a reader tells it, by the list that the Linux and browser tests read: row 0
+// of 20 (spoken "row 1"), under "Num", its row's header its number, "1".
 TEST_F(Win32Automation, theFirstTaskIsTheFirstRowUnderItsHeaders) {
+  namespace reading = first_task_reading;
   const auto grid = Grid();
   ASSERT_TRUE(grid);
-  const auto num = Item(*grid, {0, 1});
+  const auto pattern = PatternOf<uia::IGridProvider>(*grid, uia::kGridPatternId);
+  const auto table = PatternOf<uia::ITableProvider>(*grid, uia::kTablePatternId);
+  ASSERT_TRUE(pattern && table);
+  int rows = 0, cols = 0;
+  pattern->get_RowCount(&rows);
+  pattern->get_ColumnCount(&cols);
+  EXPECT_EQ((Place{rows, cols}), (Place{reading::kRows, reading::kColumns}));
+  SAFEARRAY* headers = nullptr;
+  EXPECT_EQ(table->GetColumnHeaders(&headers), S_OK);
+  EXPECT_EQ(NamesOf(headers), std::vector<std::wstring>(std::begin(reading::kColumnHeaders),
+                                                        std::end(reading::kColumnHeaders)));
+  // The cell where the focus lands on entering the grid.
+  SetFocus(window_->sgNums());
+  HandleWaitingMessages();
+  const auto root =
+      As<uia::IRawElementProviderFragmentRoot>(grid.get(), uia::kIidRawElementProviderFragmentRoot);
+  ASSERT_TRUE(root);
+  uia::IRawElementProviderFragment* focused = nullptr;
+  EXPECT_EQ(root->GetFocus(&focused), S_OK);
+  ASSERT_NE(focused, nullptr);
+  const auto num = As<uia::IRawElementProviderSimple>(focused, uia::kIidRawElementProviderSimple);
+  focused->Release();
   ASSERT_TRUE(num);
-  EXPECT_EQ(PlaceOf(num.get()), (Place{0, 1}));
+  EXPECT_EQ(PlaceOf(num.get()), (Place{reading::kRow, reading::kColumn}));
   EXPECT_EQ(NameOf(*num), Wide(window_->Form().sgNums->Cells(1, 1)));
   const auto item = PatternOf<uia::ITableItemProvider>(*num, uia::kTableItemPatternId);
   ASSERT_TRUE(item);
-  SAFEARRAY* headers = nullptr;
   EXPECT_EQ(item->GetColumnHeaderItems(&headers), S_OK);
-  EXPECT_EQ(NamesOf(headers), std::vector<std::wstring>{L"Num"});
+  EXPECT_EQ(NamesOf(headers), std::vector<std::wstring>{reading::kColumnHeader});
   EXPECT_EQ(item->GetRowHeaderItems(&headers), S_OK);
-  EXPECT_EQ(NamesOf(headers), std::vector<std::wstring>{L"1"});
+  EXPECT_EQ(NamesOf(headers), std::vector<std::wstring>{reading::kRowHeader});
 }
 
 // Every cell of the rows, before and after a run: where it is, what it is, its name and its value,
