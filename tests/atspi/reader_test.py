@@ -8,6 +8,8 @@ title from the frame, and a label's changes only when something announces them.
 
 Debian's /usr/bin/python3, for which python3-pyatspi is installed."""
 
+import json
+import pathlib
 import sys
 import time
 import unittest
@@ -17,6 +19,8 @@ from reader_session import Session
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else None
 CAPTION = 'FrmMain Calvendra'
 TASKS = 20
+# What a reader is told of the first task, on every toolkit.
+READING = json.loads((pathlib.Path(__file__).parent.parent / 'support' / 'first_task_reading.json').read_text('utf-8'))
 
 session = None
 
@@ -125,8 +129,9 @@ class GridTest(ProgramFixture):
         self.table = self.grid.queryTable()
 
     def test_the_headers_are_the_fixed_cells(self):
-        self.assertEqual((self.table.nRows, self.table.nColumns), (TASKS, 3), 'the fixed row is a row of tasks')
-        self.assertEqual([self.table.getColumnHeader(col).name for col in range(3)], ['序号', 'Num', 'Sum'])
+        self.assertEqual((self.table.nRows, self.table.nColumns), (READING['rows'], READING['columns']),
+                         'the fixed row is a row of tasks')
+        self.assertEqual([self.table.getColumnHeader(col).name for col in range(3)], READING['columnHeaders'])
         self.assertEqual([self.table.getRowHeader(row).name for row in range(TASKS)],
                          [str(row) for row in range(1, TASKS + 1)])
         for row in (0, TASKS - 1):
@@ -155,6 +160,12 @@ class GridTest(ProgramFixture):
         # The grid's own focus comes first; the cell's last, so that a reader ends on it.
         grid = ('table', self.grid.name, self.grid.getIndexInParent())
         self.assertEqual(self.focused()[-2:], [grid, first_num])
+        # Where a reader's "where am I" places it, and the headers it reads with it.
+        first, index = READING['firstTask'], first_num[2]
+        row, col = self.table.getRowAtIndex(index), self.table.getColumnAtIndex(index)
+        self.assertEqual((row, col), (first['row'], first['column']))
+        self.assertEqual((self.table.getColumnHeader(col).name, self.table.getRowHeader(row).name),
+                         (first['columnHeader'], first['rowHeader']))
         self.assertTrue(self.table.getAccessibleAt(0, 1).getState().contains(pyatspi.STATE_FOCUSED))
         # Moving: the focus and the selection go from the cell to the next, each by its place.
         for key, before, after in (('Right', (0, 1), (0, 2)), ('Down', (0, 2), (1, 2)), ('Left', (1, 2), (1, 1))):

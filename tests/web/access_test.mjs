@@ -24,6 +24,8 @@ const axeMissing = !existsSync(axeScript) && (existsSync(unreachable)
   ? `npm could not fetch axe-core: ${readFileSync(unreachable, 'utf8').trim()}`
   : `no ${axeScript}: run scripts/install-deps`);
 const caption = 'FrmMain Calvendra';
+// What a reader is told of the first task, on every toolkit.
+const reading = JSON.parse(readFileSync(new URL('../support/first_task_reading.json', import.meta.url), 'utf8'));
 
 // The accessibility tree's nodes, each with its role, name and properties as plain values.
 async function accessibilityTree(tab) {
@@ -74,7 +76,7 @@ test('the grid: its headers are its fixed cells, and entering it focuses its cur
   const tab = await program.open();
   const nodes = await accessibilityTree(tab);
   const namesOf = (role, tree) => tree.filter((node) => node.role === role).map((node) => node.name);
-  assert.deepEqual(namesOf('columnheader', nodes), ['序号', 'Num', 'Sum']);
+  assert.deepEqual(namesOf('columnheader', nodes), reading.columnHeaders);
   assert.deepEqual(namesOf('rowheader', nodes), Array.from({ length: 20 }, (_, row) => String(row + 1)));
   const firstNum = await tab.evaluate(`document.querySelector('${sgNums}').rows[1].cells[1].textContent`);
   assert.match(firstNum, /^\d+$/);
@@ -87,6 +89,18 @@ test('the grid: its headers are its fixed cells, and entering it focuses its cur
   const [current] = property(grid, 'activedescendant')?.relatedNodes ?? [];
   const cell = raw.find((node) => node.backendDOMNodeId === current?.backendDOMNodeId);
   assert.deepEqual([cell?.role?.value, cell?.name?.value], ['gridcell', firstNum], 'no current cell told');
+  // Its place and headers as Chromium gives them to a reader. ARIA counts the header row among the
+  // grid's rows, and a valid rowindex or rowcount may not leave it out: the rows are one more than
+  // elsewhere, and the first task is the second of them (read as "row 2").
+  const byId = new Map(raw.map((node) => [node.nodeId, node]));
+  const shown = (ids) => ids.map((id) => byId.get(id)).flatMap((node) => node.ignored ? shown(node.childIds ?? []) : [node]);
+  const rows = shown(grid.childIds).filter((node) => node.role?.value === 'row');
+  const row = rows.findIndex((node) => node.nodeId === cell.parentId);
+  const column = shown(rows[row].childIds).indexOf(cell);
+  const first = reading.firstTask;
+  assert.deepEqual([rows.length, row, column], [reading.rows + 1, first.row + 1, first.column]);
+  assert.deepEqual([shown(rows[0].childIds)[column].name?.value, shown(rows[row].childIds)[0].name?.value],
+    [first.columnHeader, first.rowHeader]);
 });
 
 test('the progress is spoken when a run starts and when it ends, not at every count', async () => {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "first_task_reading.h"
 #include "native_window.h"
 #include "ui/test_driver.h"
 #include "ui/win32/accessibility/com_object.h"
@@ -30,7 +31,6 @@ using ui::win32::TComRef;
 
 constexpr std::chrono::seconds kLimit{10};
 constexpr int kCols = 3;
-constexpr int kRows = TaskCount + 1;
 
 struct Place {
   int row;
@@ -167,6 +167,16 @@ class Win32Automation : public testing::Test {
     return TComRef<uia::IRawElementProviderSimple>(
         ui::win32::for_tests::GridAutomationOf(window_->sgNums()));
   }
+  // The fixed row's cell above `col`, as the Table pattern hands it out.
+  TComRef<uia::IRawElementProviderSimple> ColumnHeader(uia::IRawElementProviderSimple& grid,
+                                                       int col) {
+    const auto table = PatternOf<uia::ITableProvider>(grid, uia::kTablePatternId);
+    SAFEARRAY* headers = nullptr;
+    if (!table || FAILED(table->GetColumnHeaders(&headers)))
+      return nullptr;
+    auto elements = ElementsOf(headers);
+    return col < static_cast<int>(elements.size()) ? std::move(elements[col]) : nullptr;
+  }
   TComRef<uia::IRawElementProviderSimple> Item(uia::IRawElementProviderSimple& grid, Place at) {
     const auto pattern = PatternOf<uia::IGridProvider>(grid, uia::kGridPatternId);
     uia::IRawElementProviderSimple* item = nullptr;
@@ -193,7 +203,7 @@ TEST_F(Win32Automation, gridIsADataGridWithHeadersRowMajor) {
   int rows = 0, cols = 0;
   EXPECT_EQ(pattern->get_RowCount(&rows), S_OK);
   EXPECT_EQ(pattern->get_ColumnCount(&cols), S_OK);
-  EXPECT_EQ(rows, kRows) << "the header row counts";
+  EXPECT_EQ(rows, TaskCount) << "the header row is no row of tasks";
   EXPECT_EQ(cols, kCols) << "the row-number column counts";
   uia::RowOrColumnMajor major = uia::RowOrColumnMajor_Indeterminate;
   EXPECT_EQ(table->get_RowOrColumnMajor(&major), S_OK);
@@ -206,17 +216,60 @@ TEST_F(Win32Automation, gridIsADataGridWithHeadersRowMajor) {
   ASSERT_EQ(row_headers.size(), std::size_t{TaskCount});
   EXPECT_EQ(row_headers.front(), L"1");
   EXPECT_EQ(row_headers.back(), L"20");
-  uia::IRawElementProviderSimple* outside = nullptr;
-  EXPECT_EQ(pattern->GetItem(kRows, 0, &outside), E_INVALIDARG);
-  EXPECT_EQ(outside, nullptr);
+  for (const Place beyond : {Place{TaskCount, 0}, Place{-1, 0}}) {
+    uia::IRawElementProviderSimple* outside = nullptr;
+    EXPECT_EQ(pattern->GetItem(beyond.row, beyond.col, &outside), E_INVALIDARG)
+        << testing::PrintToString(beyond);
+    EXPECT_EQ(outside, nullptr);
+  }
 }
 
-// Every cell, before and after a run: where it is, what it is, its name and its value, its
-// headers; a Sum cell is named by its header and row while it is empty.
+// The first task as a reader tells it, by the list that the Linux and browser tests read: row 0
+// of 20 (spoken "row 1"), under "Num", its row's header its number, "1".
+TEST_F(Win32Automation, theFirstTaskIsTheFirstRowUnderItsHeaders) {
+  namespace reading = first_task_reading;
+  const auto grid = Grid();
+  ASSERT_TRUE(grid);
+  const auto pattern = PatternOf<uia::IGridProvider>(*grid, uia::kGridPatternId);
+  const auto table = PatternOf<uia::ITableProvider>(*grid, uia::kTablePatternId);
+  ASSERT_TRUE(pattern && table);
+  int rows = 0, cols = 0;
+  pattern->get_RowCount(&rows);
+  pattern->get_ColumnCount(&cols);
+  EXPECT_EQ((Place{rows, cols}), (Place{reading::kRows, reading::kColumns}));
+  SAFEARRAY* headers = nullptr;
+  EXPECT_EQ(table->GetColumnHeaders(&headers), S_OK);
+  EXPECT_EQ(NamesOf(headers), std::vector<std::wstring>(std::begin(reading::kColumnHeaders),
+                                                        std::end(reading::kColumnHeaders)));
+  // The cell where the focus lands on entering the grid.
+  SetFocus(window_->sgNums());
+  HandleWaitingMessages();
+  const auto root =
+      As<uia::IRawElementProviderFragmentRoot>(grid.get(), uia::kIidRawElementProviderFragmentRoot);
+  ASSERT_TRUE(root);
+  uia::IRawElementProviderFragment* focused = nullptr;
+  EXPECT_EQ(root->GetFocus(&focused), S_OK);
+  ASSERT_NE(focused, nullptr);
+  const auto num = As<uia::IRawElementProviderSimple>(focused, uia::kIidRawElementProviderSimple);
+  focused->Release();
+  ASSERT_TRUE(num);
+  EXPECT_EQ(PlaceOf(num.get()), (Place{reading::kRow, reading::kColumn}));
+  EXPECT_EQ(NameOf(*num), Wide(window_->Form().sgNums->Cells(1, 1)));
+  const auto item = PatternOf<uia::ITableItemProvider>(*num, uia::kTableItemPatternId);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->GetColumnHeaderItems(&headers), S_OK);
+  EXPECT_EQ(NamesOf(headers), std::vector<std::wstring>{reading::kColumnHeader});
+  EXPECT_EQ(item->GetRowHeaderItems(&headers), S_OK);
+  EXPECT_EQ(NamesOf(headers), std::vector<std::wstring>{reading::kRowHeader});
+}
+
+// Every cell of the rows, before and after a run: where it is, what it is, its name and its value,
+// its headers; a Sum cell is named by its header and row while it is empty. The column headers
+// stand above the rows, in none of them.
 TEST_F(Win32Automation, cellsTellTheirPlaceKindTextAndHeaders) {
   const auto grid = Grid();
   ASSERT_TRUE(grid);
-  const auto empty_sum = Item(*grid, {3, 2});
+  const auto empty_sum = Item(*grid, {2, 2});
   ASSERT_TRUE(empty_sum);
   EXPECT_EQ(NameOf(*empty_sum), L"Sum, row 3");
   SendMessageW(window_->btnWork(), BM_CLICK, 0, 0);
@@ -232,17 +285,25 @@ TEST_F(Win32Automation, cellsTellTheirPlaceKindTextAndHeaders) {
       kLimit))
       << "the Sum column never filled";
   EXPECT_EQ(NameOf(*empty_sum), Wide(sg.Cells(2, 3))) << "the same provider, now named by its sum";
-  for (int row = 0; row < kRows; ++row) {
+  for (int col = 0; col < kCols; ++col) {
+    const auto header = ColumnHeader(*grid, col);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(NameOf(*header), Wide(sg.Cells(col, 0)));
+    EXPECT_EQ(NumberOf(*header, uia::kControlTypePropertyId), uia::kHeaderItemControlTypeId);
+    EXPECT_EQ(PlaceOf(header.get()), (Place{-1, -1})) << "a column header is in a row";
+    EXPECT_FALSE(PatternOf<uia::ITableItemProvider>(*header, uia::kTableItemPatternId));
+  }
+  for (int row = 0; row < TaskCount; ++row) {
     for (int col = 0; col < kCols; ++col) {
       const Place at{row, col};
       SCOPED_TRACE(testing::PrintToString(at));
       const auto cell = Item(*grid, at);
       ASSERT_TRUE(cell);
       EXPECT_EQ(PlaceOf(cell.get()), at);
-      const bool fixed = row == 0 || col == 0;
+      const int grid_row = row + 1;  // below the fixed row
       EXPECT_EQ(NumberOf(*cell, uia::kControlTypePropertyId),
-                fixed ? uia::kHeaderItemControlTypeId : uia::kDataItemControlTypeId);
-      const std::wstring text = Wide(sg.Cells(col, row));
+                col == 0 ? uia::kHeaderItemControlTypeId : uia::kDataItemControlTypeId);
+      const std::wstring text = Wide(sg.Cells(col, grid_row));
       EXPECT_EQ(NameOf(*cell), text);
       const auto value = PatternOf<uia::IValueProvider>(*cell, uia::kValuePatternId);
       ASSERT_TRUE(value);
@@ -254,17 +315,15 @@ TEST_F(Win32Automation, cellsTellTheirPlaceKindTextAndHeaders) {
       EXPECT_EQ(value->get_IsReadOnly(&read_only), S_OK);
       EXPECT_TRUE(read_only);
       EXPECT_EQ(value->SetValue(L"1"), uia::kElementNotEnabled);
-      EXPECT_EQ(Wide(sg.Cells(col, row)), text) << "a read-only value changed";
+      EXPECT_EQ(Wide(sg.Cells(col, grid_row)), text) << "a read-only value changed";
       const auto item = PatternOf<uia::ITableItemProvider>(*cell, uia::kTableItemPatternId);
       ASSERT_TRUE(item);
       SAFEARRAY* headers = nullptr;
       item->GetColumnHeaderItems(&headers);
-      EXPECT_EQ(NamesOf(headers), row > 0 ? std::vector<std::wstring>{Wide(sg.Cells(col, 0))}
-                                          : std::vector<std::wstring>{});
+      EXPECT_EQ(NamesOf(headers), std::vector<std::wstring>{Wide(sg.Cells(col, 0))});
       item->GetRowHeaderItems(&headers);
-      EXPECT_EQ(NamesOf(headers), row > 0 && col > 0
-                                      ? std::vector<std::wstring>{Wide(sg.Cells(0, row))}
-                                      : std::vector<std::wstring>{});
+      EXPECT_EQ(NamesOf(headers), col > 0 ? std::vector<std::wstring>{Wide(sg.Cells(0, grid_row))}
+                                          : std::vector<std::wstring>{});
     }
   }
 }
@@ -273,24 +332,34 @@ TEST_F(Win32Automation, cellsTellTheirPlaceKindTextAndHeaders) {
 TEST_F(Win32Automation, cellsNavigateWithinTheGridAndLieWhereTheyArePainted) {
   const auto grid = Grid();
   ASSERT_TRUE(grid);
-  const auto sum = As<uia::IRawElementProviderFragment>(Item(*grid, {0, 2}).get(),
+  const auto sum = As<uia::IRawElementProviderFragment>(ColumnHeader(*grid, 2).get(),
                                                         uia::kIidRawElementProviderFragment);
   ASSERT_TRUE(sum);
   const struct {
     const char* name;
     uia::NavigateDirection direction;
-    Place to;
+    int control_type;
+    std::wstring to;  // its name
+    Place at;
   } steps[] = {
-      {"previous", uia::NavigateDirection_PreviousSibling, {0, 1}},
-      {"next", uia::NavigateDirection_NextSibling, {1, 0}},
-      {"parent", uia::NavigateDirection_Parent, {-1, -1}},
+      {"previous",
+       uia::NavigateDirection_PreviousSibling,
+       uia::kHeaderItemControlTypeId,
+       L"Num",
+       {-1, -1}},
+      {"next", uia::NavigateDirection_NextSibling, uia::kHeaderItemControlTypeId, L"1", {0, 0}},
+      {"parent", uia::NavigateDirection_Parent, uia::kDataGridControlTypeId, L"", {-1, -1}},
   };
   for (const auto& step : steps) {
     uia::IRawElementProviderFragment* to = nullptr;
     EXPECT_EQ(sum->Navigate(step.direction, &to), S_OK) << step.name;
     ASSERT_NE(to, nullptr) << step.name;
-    EXPECT_EQ(PlaceOf(to), step.to) << step.name;
+    const auto element = As<uia::IRawElementProviderSimple>(to, uia::kIidRawElementProviderSimple);
     to->Release();
+    ASSERT_TRUE(element) << step.name;
+    EXPECT_EQ(NumberOf(*element, uia::kControlTypePropertyId), step.control_type) << step.name;
+    EXPECT_EQ(NameOf(*element), step.to) << step.name;
+    EXPECT_EQ(PlaceOf(element.get()), step.at) << step.name;
   }
   uia::IRawElementProviderFragment* child = nullptr;
   EXPECT_EQ(sum->Navigate(uia::NavigateDirection_FirstChild, &child), S_OK);
@@ -312,9 +381,12 @@ TEST_F(Win32Automation, cellsNavigateWithinTheGridAndLieWhereTheyArePainted) {
   EXPECT_EQ(
       root->ElementProviderFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2, &hit),
       S_OK);
-  EXPECT_EQ(PlaceOf(hit), (Place{0, 2}));
+  const auto hit_element =
+      As<uia::IRawElementProviderSimple>(hit, uia::kIidRawElementProviderSimple);
   if (hit)
     hit->Release();
+  ASSERT_TRUE(hit_element);
+  EXPECT_EQ(NameOf(*hit_element), L"Sum");
   SAFEARRAY* id = nullptr;
   EXPECT_EQ(sum->GetRuntimeId(&id), S_OK);
   ASSERT_NE(id, nullptr);
@@ -341,31 +413,31 @@ TEST_F(Win32Automation, focusAndSelectionFollowTheCurrentCell) {
   SetFocus(window_->sgNums());
   HandleWaitingMessages();
   EXPECT_EQ(raised.TakeAll(),
-            (std::vector<Raised>{{uia::kAutomationFocusChangedEventId, {1, 1}, L""}}));
+            (std::vector<Raised>{{uia::kAutomationFocusChangedEventId, {0, 1}, L""}}));
   const struct {
     const char* name;
     void (*move)(Win32Automation& test, uia::IRawElementProviderSimple& grid);
     Place current;
   } steps[] = {
-      {"Right", [](Win32Automation& test, auto&) { test.PressKey(VK_RIGHT); }, {1, 2}},
-      {"Down", [](Win32Automation& test, auto&) { test.PressKey(VK_DOWN); }, {2, 2}},
+      {"Right", [](Win32Automation& test, auto&) { test.PressKey(VK_RIGHT); }, {0, 2}},
+      {"Down", [](Win32Automation& test, auto&) { test.PressKey(VK_DOWN); }, {1, 2}},
       {"Select",
        [](Win32Automation& test, uia::IRawElementProviderSimple& grid) {
-         const auto cell = test.Item(grid, {5, 1});
+         const auto cell = test.Item(grid, {4, 1});
          const auto item =
              PatternOf<uia::ISelectionItemProvider>(*cell, uia::kSelectionItemPatternId);
          EXPECT_EQ(item->Select(), S_OK);
        },
-       {5, 1}},
+       {4, 1}},
       {"SetFocus",
        [](Win32Automation& test, uia::IRawElementProviderSimple& grid) {
          const auto cell = As<uia::IRawElementProviderFragment>(
-             test.Item(grid, {3, 2}).get(), uia::kIidRawElementProviderFragment);
+             test.Item(grid, {2, 2}).get(), uia::kIidRawElementProviderFragment);
          EXPECT_EQ(cell->SetFocus(), S_OK);
        },
-       {3, 2}},
+       {2, 2}},
   };
-  Place before{1, 1};
+  Place before{0, 1};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     step.move(*this, *grid);
@@ -392,12 +464,15 @@ TEST_F(Win32Automation, focusAndSelectionFollowTheCurrentCell) {
     }
     before = step.current;
   }
-  // A header is neither focused nor selected by a client.
-  const auto header = Item(*grid, {0, 2});
-  EXPECT_FALSE(PatternOf<uia::ISelectionItemProvider>(*header, uia::kSelectionItemPatternId));
-  EXPECT_EQ(As<uia::IRawElementProviderFragment>(header.get(), uia::kIidRawElementProviderFragment)
-                ->SetFocus(),
-            uia::kInvalidOperation);
+  // A header, of a column or of a row, is neither focused nor selected by a client.
+  for (const auto& header : {ColumnHeader(*grid, 2), Item(*grid, {2, 0})}) {
+    ASSERT_TRUE(header);
+    EXPECT_FALSE(PatternOf<uia::ISelectionItemProvider>(*header, uia::kSelectionItemPatternId));
+    EXPECT_EQ(
+        As<uia::IRawElementProviderFragment>(header.get(), uia::kIidRawElementProviderFragment)
+            ->SetFocus(),
+        uia::kInvalidOperation);
+  }
   EXPECT_TRUE(raised.TakeAll().empty());
 }
 
@@ -414,7 +489,7 @@ TEST_F(Win32Automation, eachResultIsToldAsItsCellsNewValue) {
     for (Raised& one : raised.TakeAll())
       seen.push_back(std::move(one));
     for (int row = 1; row <= TaskCount; ++row) {
-      const Raised value{uia::kValueValuePropertyId, {row, 2}, Wide(sg.Cells(2, row))};
+      const Raised value{uia::kValueValuePropertyId, {row - 1, 2}, Wide(sg.Cells(2, row))};
       if (sg.Cells(2, row).empty() || std::ranges::count(seen, value) != 1)
         return false;
     }
@@ -423,7 +498,7 @@ TEST_F(Win32Automation, eachResultIsToldAsItsCellsNewValue) {
   ASSERT_TRUE(toolkit_driver::PumpUntil(all_told, kLimit))
       << "not every sum was told once as its cell's value; told: " << testing::PrintToString(seen);
   for (int row = 1; row <= TaskCount; ++row) {
-    const Raised name{uia::kNamePropertyId, {row, 2}, Wide(sg.Cells(2, row))};
+    const Raised name{uia::kNamePropertyId, {row - 1, 2}, Wide(sg.Cells(2, row))};
     EXPECT_EQ(std::ranges::count(seen, name), 1) << "the name of row " << row;
   }
 }
@@ -452,7 +527,7 @@ TEST_F(Win32Automation, providersAreDisconnectedOnceTheGridIsGone) {
       window_ = std::make_unique<NativeWindow>();
     auto grid = Grid();
     ASSERT_TRUE(grid);
-    auto cell = Item(*grid, {3, 2});
+    auto cell = Item(*grid, {2, 2});
     auto fragment =
         As<uia::IRawElementProviderFragment>(cell.get(), uia::kIidRawElementProviderFragment);
     auto root = As<uia::IRawElementProviderFragmentRoot>(grid.get(),

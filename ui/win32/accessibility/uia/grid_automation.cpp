@@ -1,5 +1,7 @@
 #include "grid_automation.h"
 
+#include <algorithm>
+
 #include "grid_automation_cell.h"
 #include "ui/win32/accessibility/grid_on_screen.h"
 #include "uia_core.h"
@@ -254,13 +256,15 @@ HRESULT TGridAutomation::GetFocus(uia::IRawElementProviderFragment** element) {
 HRESULT TGridAutomation::GetItem(int row, int column, uia::IRawElementProviderSimple** item) {
   if (const HRESULT status = BeginCall(item, Connection()); FAILED(status))
     return status;
-  return HandOut(TCell{column, row}, item);
+  if (row < 0)
+    return E_INVALIDARG;
+  return HandOut(TCell{column, row + 1}, item);
 }
 
 HRESULT TGridAutomation::get_RowCount(int* count) {
   if (const HRESULT status = BeginCall(count, Connection()); FAILED(status))
     return status;
-  *count = host_->Contents.View.Rows;
+  *count = std::max(host_->Contents.View.Rows - 1, 0);
   return S_OK;
 }
 

@@ -29,12 +29,12 @@ struct TGridAutomationHost {
 // UiaRootObjectId), beside what MSAA readers get from TGridAccessible: a DataGrid whose children
 // are its cells, row by row (TGridAutomationCell), with the Grid, Table and Selection patterns.
 //
-// Rows and columns are the grid's own, the fixed ones included: Grid's RowCount and ColumnCount
-// count the header row and the row-number column, GetItem(row, column) is the cell that the user
-// sees there, and a cell's GridItem Row and Column are the same numbers. So the header "Sum" is
-// item (0, 2), and the cell of row header "3" in that column is item (3, 2). The Table pattern's
-// column headers are row 0's cells (the corner included: it names the row-number column), its
-// row headers column 0's cells below the corner. The window's provider (UiaHostProviderFromHwnd)
+// Its rows are the grid's normal rows, its columns all the grid's columns, as a sighted user
+// reads the table: GetItem(row, column) is the grid's cell (column, row + 1), so the first task is
+// row 0 of 20, which readers speak as "row 1", and Grid's RowCount leaves the header row out. The
+// fixed row's cells are the column headers ("序号", "Num", "Sum"), the Table pattern's and every
+// row's, and have no place in the rows; the fixed column's cells are the rows' headers, the rows'
+// numbers, and stay the rows' first cells. The window's provider (UiaHostProviderFromHwnd)
 // gives the rest: the grid's place in the window tree, its process, its runtime id.
 //
 // Threads: the UI thread only, like the grid (see TComObject).

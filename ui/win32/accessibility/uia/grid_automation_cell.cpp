@@ -25,9 +25,9 @@ void* TGridAutomationCell::Find(REFIID id) {
     return static_cast<uia::IRawElementProviderSimple*>(this);
   if (id == uia::kIidRawElementProviderFragment)
     return static_cast<uia::IRawElementProviderFragment*>(this);
-  if (id == uia::kIidGridItemProvider)
+  if (id == uia::kIidGridItemProvider && InRows())
     return static_cast<uia::IGridItemProvider*>(this);
-  if (id == uia::kIidTableItemProvider)
+  if (id == uia::kIidTableItemProvider && InRows())
     return static_cast<uia::ITableItemProvider*>(this);
   if (id == uia::kIidSelectionItemProvider && !Fixed())
     return static_cast<uia::ISelectionItemProvider*>(this);
@@ -221,7 +221,7 @@ HRESULT TGridAutomationCell::get_FragmentRoot(uia::IRawElementProviderFragmentRo
 HRESULT TGridAutomationCell::get_Row(int* row) {
   if (const HRESULT status = BeginCall(row, Connection()); FAILED(status))
     return status;
-  *row = cell_.Row;
+  *row = cell_.Row - 1;
   return S_OK;
 }
 
@@ -258,14 +258,14 @@ HRESULT TGridAutomationCell::Headers(bool has_header, TCell header, SAFEARRAY** 
   return grid_->Providers(has_header ? std::vector<TCell>{header} : std::vector<TCell>{}, out);
 }
 
-// A normal cell's and a column header's row header is the row's first cell.
+// A normal cell's row header is the row's first cell, its number.
 HRESULT TGridAutomationCell::GetRowHeaderItems(SAFEARRAY** headers) {
-  return Headers(cell_.Col > 0 && cell_.Row > 0, {0, cell_.Row}, headers);
+  return Headers(cell_.Col > 0, {0, cell_.Row}, headers);
 }
 
-// Every cell below the header row has its column's header; the corner is the row numbers'.
+// Every cell in the rows has its column's header; the corner is the row numbers'.
 HRESULT TGridAutomationCell::GetColumnHeaderItems(SAFEARRAY** headers) {
-  return Headers(cell_.Row > 0, {cell_.Col, 0}, headers);
+  return Headers(true, {cell_.Col, 0}, headers);
 }
 
 HRESULT TGridAutomationCell::Select() {

@@ -10,10 +10,11 @@
 namespace ui::win32 {
 
 // One cell of a grid as UI Automation clients see it: a DataItem, or a HeaderItem in the fixed
-// row and column, with its place in the grid (GridItem, TableItem: see TGridAutomation for the
-// numbering), its text as a read-only value, and for a normal cell whether it is selected
-// (SelectionItem). Its name is its text; an empty cell is named by its column's header and its
-// row, such as "Sum, row 3", so that a reader never meets a nameless cell.
+// row and column, with its place in the rows and its headers below the header row (GridItem,
+// TableItem: see TGridAutomation for the numbering), its text as a read-only value, and for a
+// normal cell whether it is selected (SelectionItem). Its name is its text; an empty cell is named
+// by its column's header and its row, such as "Sum, row 3", so that a reader never meets a nameless
+// cell.
 //
 // Choosing a cell through SelectionItem's Select, or SetFocus, does what a click on it does: the
 // cell becomes current and the only one selected. Adding to or removing from the selection is
@@ -85,6 +86,8 @@ class TGridAutomationCell final
   // What a call answers after BeginCall's check: S_OK while the cell is in the grid.
   HRESULT Connection() const { return Connected() ? S_OK : uia::kElementNotAvailable; }
   bool Fixed() const { return cell_.Col == 0 || cell_.Row == 0; }
+  // A column header is above the rows, not in one.
+  bool InRows() const { return cell_.Row > 0; }
   bool Current() const;
   const rt::String& Text(TCell cell) const;
   rt::String Name() const;
