@@ -20,12 +20,12 @@ namespace rt::trace {
 std::string Quoted(std::string_view text);
 
 // The categories (`cat`) of the slices that a flow joins: a wait and what released it.
-struct FlowEnds {
+struct FlowCategories {
   std::string_view wait;
   std::string_view release;
 };
-inline constexpr FlowEnds kLockFlow{"lock wait", "lock hold"};
-inline constexpr FlowEnds kCallFlow{"Synchronize wait", "Synchronize run"};
+inline constexpr FlowCategories kLockFlow{"lock wait", "lock hold"};
+inline constexpr FlowCategories kCallFlow{"Synchronize wait", "Synchronize run"};
 
 std::string TraceEventJson(const std::vector<ThreadInfo>& threads, const TraceStretches& trace,
                            std::int64_t origin_ns);

@@ -36,7 +36,7 @@ struct BoundFlow {
 // another thread, or a Synchronize wait and the UI thread's run of the same call.
 bool JoinsAWaitToItsRelease(const BoundEnd& a, const BoundEnd& b) {
   bool known = false;
-  for (const rt::trace::FlowEnds& ends : {rt::trace::kLockFlow, rt::trace::kCallFlow}) {
+  for (const rt::trace::FlowCategories& ends : {rt::trace::kLockFlow, rt::trace::kCallFlow}) {
     known = known || (a.category == ends.wait && b.category == ends.release) ||
             (a.category == ends.release && b.category == ends.wait);
   }
