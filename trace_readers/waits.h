@@ -20,11 +20,12 @@ struct WaitLink {
 };
 
 // Who each waiting stretch of `stretches` waited for and what released it, in the order of the
-// waits. A lock wait is released by the last hold of that lock on another thread that ended while
-// it waited (the release is traced before the lock is let go, so it ends no later than the wait);
-// a lock wait that no traced hold ended in (the lock was free, or its hold began before the
-// trace), and a Synchronize wait whose run is not among `stretches`, have no link. Each stretch
-// is the end of one link at most.
+// waits. For closed stretches (TraceStretches::Stretches()): an open one, closed at "now" by
+// TraceStretches::Open, was released by nothing yet. A lock wait is released by the last hold of
+// that lock on another thread that ended while it waited (the release is traced before the lock is
+// let go, so it ends no later than the wait); a lock wait that no traced hold ended in (the lock
+// was free, or its hold began before the trace), and a Synchronize wait whose run is not among
+// `stretches`, have no link. Each stretch is the end of one link at most.
 std::vector<WaitLink> WaitLinks(const std::vector<Stretch>& stretches);
 
 }  // namespace rt::trace
