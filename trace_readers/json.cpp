@@ -1,8 +1,13 @@
 #include "json.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <numeric>
 #include <set>
 #include <string_view>
+
+#include "waits.h"
 
 namespace rt::trace {
 
@@ -109,6 +114,46 @@ std::string NameOf(const Step& step, const Writer& writer) {
   }
 }
 
+std::string CategoryOf(const Stretch& s) {
+  using W = Stretch::What;
+  std::string_view category;
+  if (s.what == W::kWaitsForLock)
+    category = kLockFlow.wait;
+  else if (s.what == W::kHoldsLock)
+    category = kLockFlow.release;
+  else if (s.what == W::kWaitsForUi)
+    category = kCallFlow.wait;
+  else if (s.what == W::kRunsCall && s.label == std::string_view("Synchronize"))
+    category = kCallFlow.release;
+  return category.empty() ? std::string() : ",\"cat\":" + Quoted(category);
+}
+
+// A slice's end of a flow: its bind_id, and whether the flow leaves it or enters it.
+struct FlowEnd {
+  std::size_t bind_id;
+  bool out;
+};
+
+// The ends of each link's flow, by stretch: out of the one that begins first, out of the wait when
+// both begin together.
+std::map<std::size_t, FlowEnd> FlowEndsOf(const std::vector<Stretch>& stretches) {
+  std::map<std::size_t, FlowEnd> ends;
+  std::size_t bind_id = 0;
+  for (const WaitLink& link : WaitLinks(stretches)) {
+    const bool wait_first = stretches[link.wait].begin_ns <= stretches[link.release].begin_ns;
+    ends[link.wait] = {++bind_id, wait_first};
+    ends[link.release] = {bind_id, !wait_first};
+  }
+  return ends;
+}
+
+std::string BindingOf(const FlowEnd& end) {
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%zx", end.bind_id);
+  return std::string(",\"bind_id\":\"") + id +
+         (end.out ? "\",\"flow_out\":true" : "\",\"flow_in\":true");
+}
+
 std::string ArgsOf(const Stretch& s) {
   std::string args = ",\"args\":{\"id\":" + std::to_string(s.id);
   if (s.what == Stretch::What::kSums) {
@@ -136,17 +181,29 @@ std::string TraceEventJson(const std::vector<ThreadInfo>& threads, const TraceSt
     const std::uint32_t order = name == kUiThreadName ? 0 : thread;
     writer.Metadata("thread_sort_index", thread, "\"sort_index\":" + std::to_string(order));
   }
-  for (const Stretch& s : trace.Stretches())
+  // The slices by when they begin, a flow's out before its in at the same time, as Perfetto binds a
+  // flow's in only to a flow already out.
+  const std::vector<Stretch>& stretches = trace.Stretches();
+  const auto flow_ends = FlowEndsOf(stretches);
+  const auto flows_in = [&](std::size_t i) {
+    const auto end = flow_ends.find(i);
+    return end != flow_ends.end() && !end->second.out;
+  };
+  std::vector<std::size_t> order(stretches.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::pair{stretches[a].begin_ns, flows_in(a)} <
+           std::pair{stretches[b].begin_ns, flows_in(b)};
+  });
+  for (std::size_t i : order) {
+    const Stretch& s = stretches[i];
+    const auto end = flow_ends.find(i);
     writer.Event('X', NameOf(s, writer), s.thread, s.begin_ns,
-                 Duration(s.end_ns - s.begin_ns) + ArgsOf(s));
+                 Duration(s.end_ns - s.begin_ns) + CategoryOf(s) +
+                     (end == flow_ends.end() ? "" : BindingOf(end->second)) + ArgsOf(s));
+  }
   for (const Step& step : trace.Instants())
     writer.Event('i', NameOf(step, writer), step.thread, step.ns, ",\"s\":\"t\"");
-  int flow_id = 0;
-  for (const Flow& flow : trace.Flows()) {
-    const std::string id = ",\"cat\":\"call\",\"id\":" + std::to_string(++flow_id);
-    writer.Event('s', "Synchronize", flow.from_thread, flow.from_ns, id);
-    writer.Event('f', "Synchronize", flow.to_thread, flow.to_ns, id + ",\"bp\":\"e\"");
-  }
   return writer.Finish();
 }
 

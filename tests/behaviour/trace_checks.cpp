@@ -14,6 +14,7 @@
 #include "trace_readers/lanes.h"
 #include "trace_readers/pauses.h"
 #include "trace_readers/summary.h"
+#include "trace_readers/waits.h"
 #include "uFrmMain.h"
 
 namespace {
@@ -156,6 +157,17 @@ void CheckTraceEventJson(const TracedRun& run) {
   const std::string json = rt::trace::TraceEventJson(run.batch.threads, run.stretches, origin);
   const auto problems = TraceEventProblems(json);
   EXPECT_TRUE(problems.empty()) << problems.front();
+  // Every Synchronize wait is linked to its run, and each link is one flow of the saved trace.
+  const auto links = rt::trace::WaitLinks(run.stretches.Stretches());
+  const auto calls = std::count_if(links.begin(), links.end(), [](const rt::trace::WaitLink& l) {
+    return l.what == rt::trace::WaitLink::For::kUiThread;
+  });
+  EXPECT_EQ(static_cast<std::size_t>(calls), run.stretches.Flows().size());
+  std::size_t outs = 0;
+  for (auto at = json.find("\"flow_out\":true"); at != std::string::npos;
+       at = json.find("\"flow_out\":true", at + 1))
+    ++outs;
+  EXPECT_EQ(outs, links.size());
   const std::string names[] = {rt::trace::kUiThreadName, WorkerNamePrefix + std::string("1"),
                                WorkerNamePrefix + std::to_string(WorkerCount)};
   for (const std::string& name : names)

@@ -72,6 +72,60 @@ const Document kDocuments[] = {
              R"({"ph":"s","name":"c","id":3,"pid":1,"tid":2,"ts":5},)"
              R"({"ph":"f","name":"c","id":3,"pid":1,"tid":2,"ts":4}]})",
              "finishes before"},
+    Document{"boundFlows",
+             R"({"traceEvents":[)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":2,"ts":0,"args":{"name":"w"}},)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":3,"ts":0,"args":{"name":"v"}},)"
+             R"({"ph":"X","name":"h","cat":"lock hold","bind_id":"0x1","flow_out":true,)"
+             R"("pid":1,"tid":2,"ts":1,"dur":2,"args":{"id":1}},)"
+             R"({"ph":"X","name":"w","cat":"lock wait","bind_id":"0x1","flow_in":true,)"
+             R"("pid":1,"tid":3,"ts":2,"dur":1,"args":{"id":1}},)"
+             R"({"ph":"X","name":"s","cat":"Synchronize wait","bind_id":2,"flow_out":true,)"
+             R"("pid":1,"tid":3,"ts":4,"dur":2,"args":{"id":7}},)"
+             R"({"ph":"X","name":"r","cat":"Synchronize run","bind_id":2,"flow_in":true,)"
+             R"("pid":1,"tid":2,"ts":4,"dur":1,"args":{"id":7}}]})",
+             nullptr},
+    Document{"boundTwiceOut",
+             R"({"traceEvents":[)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":2,"ts":0,"args":{"name":"w"}},)"
+             R"({"ph":"X","name":"a","cat":"lock hold","bind_id":"0x1","flow_out":true,)"
+             R"("pid":1,"tid":2,"ts":1,"dur":1,"args":{"id":1}},)"
+             R"({"ph":"X","name":"b","cat":"lock wait","bind_id":"0x1","flow_out":true,)"
+             R"("pid":1,"tid":2,"ts":2,"dur":1,"args":{"id":1}}]})",
+             "2 flow_out slices, 0 flow_in"},
+    // Perfetto drops a flow whose in comes before its out, also at the same time.
+    Document{"boundBackInTime",
+             R"({"traceEvents":[)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":2,"ts":0,"args":{"name":"w"}},)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":3,"ts":0,"args":{"name":"v"}},)"
+             R"({"ph":"X","name":"r","cat":"Synchronize run","bind_id":2,"flow_in":true,)"
+             R"("pid":1,"tid":2,"ts":4,"dur":1,"args":{"id":7}},)"
+             R"({"ph":"X","name":"s","cat":"Synchronize wait","bind_id":2,"flow_out":true,)"
+             R"("pid":1,"tid":3,"ts":4,"dur":2,"args":{"id":7}}]})",
+             "back in time"},
+    Document{"boundToAnotherLock",
+             R"({"traceEvents":[)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":2,"ts":0,"args":{"name":"w"}},)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":3,"ts":0,"args":{"name":"v"}},)"
+             R"({"ph":"X","name":"h","cat":"lock hold","bind_id":"0x1","flow_out":true,)"
+             R"("pid":1,"tid":2,"ts":1,"dur":2,"args":{"id":2}},)"
+             R"({"ph":"X","name":"w","cat":"lock wait","bind_id":"0x1","flow_in":true,)"
+             R"("pid":1,"tid":3,"ts":2,"dur":1,"args":{"id":1}}]})",
+             "not a wait to what released it"},
+    Document{"boundWaitToWait",
+             R"({"traceEvents":[)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":2,"ts":0,"args":{"name":"w"}},)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":3,"ts":0,"args":{"name":"v"}},)"
+             R"({"ph":"X","name":"s","cat":"Synchronize wait","bind_id":"0x1","flow_out":true,)"
+             R"("pid":1,"tid":2,"ts":1,"dur":2,"args":{"id":7}},)"
+             R"({"ph":"X","name":"w","cat":"lock wait","bind_id":"0x1","flow_in":true,)"
+             R"("pid":1,"tid":3,"ts":2,"dur":1,"args":{"id":7}}]})",
+             "not a wait to what released it"},
+    Document{"flowInWithoutBindId",
+             R"({"traceEvents":[)"
+             R"({"ph":"M","name":"thread_name","pid":1,"tid":2,"ts":0,"args":{"name":"w"}},)"
+             R"({"ph":"X","name":"a","flow_in":true,"pid":1,"tid":2,"ts":1,"dur":1}]})",
+             "without a bind_id"},
 };
 
 INSTANTIATE_TEST_SUITE_P(, TraceEventCheck, testing::ValuesIn(kDocuments),

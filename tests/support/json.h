@@ -22,6 +22,7 @@ struct Value {
   const Array* AsArray() const { return std::get_if<Array>(&data); }
   const std::string* AsString() const { return std::get_if<std::string>(&data); }
   const double* AsNumber() const { return std::get_if<double>(&data); }
+  const bool* AsBool() const { return std::get_if<bool>(&data); }
   // The member `key` of an object; null if this is no object or has no such member.
   const Value* Member(std::string_view key) const;
 };

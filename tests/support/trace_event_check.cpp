@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "json.h"
+#include "trace_readers/json.h"
 
 namespace {
 
@@ -16,6 +17,39 @@ struct Flow {
   double start_ts = 0;
   double finish_ts = 0;
 };
+
+// One end of a flow bound to a slice by its bind_id.
+struct BoundEnd {
+  std::size_t index;  // the event's
+  double ts;
+  Thread thread;
+  std::string category;
+  std::string id;  // args.id: the lock or the call of the slice
+};
+
+struct BoundFlow {
+  std::vector<BoundEnd> outs;
+  std::vector<BoundEnd> ins;
+};
+
+// Whether a flow joins a wait to what released it: a lock's wait and a hold of the same lock on
+// another thread, or a Synchronize wait and the UI thread's run of the same call.
+bool JoinsAWaitToItsRelease(const BoundEnd& a, const BoundEnd& b) {
+  bool known = false;
+  for (const rt::trace::FlowCategories& ends : {rt::trace::kLockFlow, rt::trace::kCallFlow}) {
+    known = known || (a.category == ends.wait && b.category == ends.release) ||
+            (a.category == ends.release && b.category == ends.wait);
+  }
+  return known && a.thread != b.thread && !a.id.empty() && a.id == b.id;
+}
+
+std::string Text(const json::Value* value) {
+  if (!value)
+    return {};
+  if (value->AsString())
+    return *value->AsString();
+  return value->AsNumber() ? std::to_string(*value->AsNumber()) : std::string();
+}
 
 class Checker {
  public:
@@ -52,6 +86,8 @@ class Checker {
     } else if (*ph == "s" || *ph == "f") {
       FlowEvent(index, event, *ph == "s", *ts);
     }
+    if (*ph == "X" || *ph == "B")
+      BoundFlowEnd(index, event, *ts, thread);
   }
 
   std::vector<std::string> Finish() {
@@ -70,6 +106,8 @@ class Checker {
       else if (flow.finish_ts < flow.start_ts)
         Problem("flow " + id + " finishes before it starts");
     }
+    for (const auto& [id, flow] : bound_)
+      CheckBound(id, flow);
     return std::move(problems_);
   }
 
@@ -97,7 +135,50 @@ class Checker {
   std::map<Thread, std::vector<std::string>> open_;
   std::set<Thread> used_;
   std::set<Thread> named_;
+  // A slice's bind_id with flow_out, flow_in or both.
+  void BoundFlowEnd(std::size_t index, const json::Value& event, double ts, const Thread& thread) {
+    const std::string bind_id = Text(event.Member("bind_id"));
+    const auto flag = [&](std::string_view key) {
+      const json::Value* value = event.Member(key);
+      return value && value->AsBool() && *value->AsBool();
+    };
+    const bool out = flag("flow_out");
+    const bool in = flag("flow_in");
+    if (bind_id.empty()) {
+      if (out || in)
+        Problem("event " + std::to_string(index) + ": flow_in or flow_out without a bind_id");
+      return;
+    }
+    const json::Value* args = event.Member("args");
+    const BoundEnd end{index, ts, thread, Text(event.Member("cat")),
+                       Text(args ? args->Member("id") : nullptr)};
+    if (out)
+      bound_[bind_id].outs.push_back(end);
+    if (in)
+      bound_[bind_id].ins.push_back(end);
+    if (!out && !in)
+      Problem("event " + std::to_string(index) + ": bind_id without flow_in or flow_out");
+  }
+
+  // Perfetto binds a flow's in only to a flow already out: the out slice comes first in time, and
+  // first in the file when both begin together.
+  void CheckBound(const std::string& id, const BoundFlow& flow) {
+    if (flow.outs.size() != 1 || flow.ins.size() != 1) {
+      Problem("bind_id " + id + ": " + std::to_string(flow.outs.size()) + " flow_out slices, " +
+              std::to_string(flow.ins.size()) + " flow_in slices");
+      return;
+    }
+    const BoundEnd& out = flow.outs.front();
+    const BoundEnd& in = flow.ins.front();
+    if (in.ts < out.ts || (in.ts == out.ts && in.index < out.index))
+      Problem("bind_id " + id + " goes back in time");
+    else if (!JoinsAWaitToItsRelease(out, in))
+      Problem("bind_id " + id + " joins \"" + out.category + "\" to \"" + in.category +
+              "\", not a wait to what released it");
+  }
+
   std::map<std::string, Flow> flows_;
+  std::map<std::string, BoundFlow> bound_;
   std::vector<std::string> problems_;
 };
 

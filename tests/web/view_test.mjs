@@ -136,6 +136,11 @@ test('after a run the text twin agrees with the trace that the save button write
   for (const worker of twin) {
     assert.equal(worker.terms, worker.rows.reduce((sum, row) => sum + numbers[row - 1], 0), `${worker.name}: its terms`);
   }
+  // Each Synchronize wait is bound to the UI thread's run of its call by a flow (the validator
+  // checked the flows' ends).
+  const calls = trace.events.filter((event) => event.cat === 'Synchronize wait' && event.args.id !== 0);
+  assert.ok(calls.length >= 2 * taskCount, 'a read and a result for every row');
+  assert.ok(calls.every((event) => event.bind_id !== undefined && event.flow_out), 'a Synchronize wait without its flow');
   assert.match(await tab.evaluate(`document.querySelector('${view.twin} .view-makespan').textContent`),
     /^20 rows summed\. Makespan \d+\.\d ms; the greedy ideal with this run's own pauses \d+\.\d ms/);
 });
