@@ -343,6 +343,39 @@ test('the zoom buttons and Ctrl+wheel zoom the lanes; the plain wheel leaves the
   assert.equal(await zoomDisabled(tab, 'Whole run'), 'true', 'the plain wheel zoomed');
 });
 
+test('on a touch screen two fingers pinch the zoom and one drags along the run', async () => {
+  const tab = await freshPage({ prepare: screens.phone });
+  await run(tab);
+  await tab.waitFor(`!document.querySelector('${view.save}').disabled`, { what: 'the run\'s end in the view' });
+  await recordAxis(tab);
+  await bringIntoView(tab);
+  const start = (await zoomed(tab, () => tab.click(zoomButton('Zoom in')))).status;
+  await bringIntoView(tab);
+  const box = await lanesBox(tab);
+  const y = laneMiddle(box, 2);
+  let clock = Date.now() / 1000;
+  const send = (type, shares) => tab.send('Input.dispatchTouchEvent',
+    { type, touchPoints: shares.map((share, id) => ({ x: alongAxis(box, share), y, id })), timestamp: (clock += 0.03) });
+  const span = (status) => status.to - status.from;
+  // Fingers at 40 % and 60 % of the axis, drawn apart to 20 % and 80 %: a third of the span.
+  const pinched = (await zoomed(tab, async () => {
+    await send('touchStart', [0.4, 0.6]);
+    for (let step = 1; step <= 5; ++step) await send('touchMove', [0.4 - step * 0.04, 0.6 + step * 0.04]);
+    await send('touchEnd', []);
+  })).status;
+  assert.ok(Math.abs(span(pinched) * 3 / span(start) - 1) < 0.05, `${start.text} then ${pinched.text}`);
+  // The instant between the fingers stays between them.
+  const middle = (status) => (status.from + status.to) / 2;
+  assert.ok(Math.abs(middle(pinched) - middle(start)) < span(start) * 0.02, `${start.text} then ${pinched.text}`);
+  // One finger from 60 % to 35 % of the axis: a quarter of the span later.
+  const dragged = (await zoomed(tab, async () => {
+    await send('touchStart', [0.6]);
+    for (let step = 1; step <= 5; ++step) await send('touchMove', [0.6 - step * 0.05]);
+    await send('touchEnd', []);
+  })).status;
+  assert.ok(Math.abs((dragged.from - pinched.from) / span(pinched) - 0.25) < 0.03, `${pinched.text} then ${dragged.text}`);
+});
+
 test('under forced colours the lanes are drawn in the system\'s colours', async () => {
   const tab = await freshPage({ prepare: screens.forcedColours });
   await run(tab);
