@@ -148,8 +148,8 @@ var calvendraView = (() => {
     lanes.addEventListener("wheel", onWheel, { passive: false });
     lanes.addEventListener("pointerdown", onPointerDown);
     for (const name of ["pointerup", "pointercancel"]) lanes.addEventListener(name, onPointerUp);
-    zoomButtons.in.addEventListener("click", () => zoomBy(0.5, zoomAnchor()));
-    zoomButtons.out.addEventListener("click", () => zoomBy(2, zoomAnchor()));
+    zoomButtons.in.addEventListener("click", () => zoomAround(0.5));
+    zoomButtons.out.addEventListener("click", () => zoomAround(2));
     zoomButtons.whole.addEventListener("click", () => setZoom(null));
     document.addEventListener("keydown", onFocusKey);
     new ResizeObserver(() => redraw()).observe(lanes);
@@ -684,11 +684,13 @@ var calvendraView = (() => {
     if (zoom) setZoom({ from: zoom.from + ms, span: zoom.span });
   }
 
-  // What the keys and buttons zoom about: the picked stretch's middle, or the middle of the lanes.
-  function zoomAnchor() {
+  // The keys and buttons zoom about the middle of the lanes, which the picked stretch's middle
+  // goes to first, so that zooming in on it keeps it in sight.
+  function zoomAround(factor) {
     const picked = pickedMark();
-    if (picked) return (picked.begin + picked.end) / 2;
-    return shownFrom() + shownSpan() / 2;
+    const middle = picked ? (picked.begin + picked.end) / 2 : shownFrom() + shownSpan() / 2;
+    const span = Math.max(narrowest, shownSpan() * factor);
+    setZoom({ from: middle - span / 2, span });
   }
 
   // + and - zoom, 0 shows the whole run, Shift with the arrows or Home/End moves along the run:
@@ -697,9 +699,9 @@ var calvendraView = (() => {
     if (event.altKey || event.ctrlKey || event.metaKey) return false;
     const step = shownSpan() / 4;
     const keys = {
-      "+": () => zoomBy(0.5, zoomAnchor()),
-      "=": () => zoomBy(0.5, zoomAnchor()),
-      "-": () => zoomBy(2, zoomAnchor()),
+      "+": () => zoomAround(0.5),
+      "=": () => zoomAround(0.5),
+      "-": () => zoomAround(2),
       "0": () => setZoom(null),
     };
     const shifted = {
