@@ -107,19 +107,19 @@ var calvendraView = (() => {
     const body = make("div", { class: "view-body" });
     const lanes = make("div", {
       class: "view-lanes", role: "listbox", tabindex: "0", "aria-label": "The threads' stretches",
-      "aria-keyshortcuts": focusKey.name,
+      "aria-keyshortcuts": focusKey.name, "aria-describedby": "thread-view-hint",
     });
     const layers = ["stretches", "bands", "overlay"].map((name) => make("canvas", { class: "view-" + name, "aria-hidden": "true" }));
     const option = make("div", { role: "option", class: "view-details", "aria-selected": "true" });
     lanes.append(...layers, option);
-    const hint = make("p", { class: "view-hint" },
+    const hint = make("p", { class: "view-hint", id: "thread-view-hint" },
       `Point at a stretch, or pick one with the arrow keys (${focusKey.name} comes here from the window and back). ` +
       "Zoom with + and \u2212 (0 for the whole run) and move along with Shift+arrows, or Ctrl+wheel, a pinch or a drag.");
     const zoomBar = make("div", { class: "view-zoom", role: "group", "aria-label": "Zoom" });
     const zoomButtons = {
-      in: make("button", { type: "button", class: "view-zoom-in", "aria-keyshortcuts": "+" }, "Zoom in"),
-      out: make("button", { type: "button", class: "view-zoom-out", "aria-keyshortcuts": "-" }, "Zoom out"),
-      whole: make("button", { type: "button", class: "view-zoom-whole", "aria-keyshortcuts": "0" }, "Whole run"),
+      in: make("button", { type: "button", class: "view-zoom-in" }, "Zoom in"),
+      out: make("button", { type: "button", class: "view-zoom-out" }, "Zoom out"),
+      whole: make("button", { type: "button", class: "view-zoom-whole" }, "Whole run"),
     };
     const zoomStatus = make("p", { class: "view-zoom-status", role: "status" });
     zoomBar.append(zoomButtons.in, zoomButtons.out, zoomButtons.whole, zoomStatus);
