@@ -1,6 +1,7 @@
 // The page's side of the view of the program's threads (run_view.cpp), beside the window: a lane
 // per thread on one time axis from the start command, drawn on canvases while a run goes on; the
-// stretch under the pointer or picked with the keys, in words; a switch that shows or hides the
+// stretch under the pointer or picked with the keys, in words; a zoom from the whole run down to a
+// few microseconds, by the keys, buttons, Ctrl+wheel and a pinch; a switch that shows or hides the
 // view, remembered by the page; the last run's numbers as a table; and a button that saves the
 // last run as trace-event JSON. It runs on the browser's main thread only, and never waits for
 // the program: it asks for what came since its last frame, and draws it when it comes.
@@ -54,6 +55,9 @@ var calvendraView = (() => {
     teardown: false,  // the axis starts at the close box
     ended: false,     // the run, or the teardown, is over
   };
+  // The stretch of time that the lanes show: null for the whole run, or { from, span } in ms.
+  let zoom = null;
+  const narrowest = 0.005;  // 5 µs across the lanes: the page's clock ticks every 5 µs
   let current = null;  // the mark picked with the keys: { lane, index }
   let hovered = null;  // the mark under the pointer
   let optionCount = 0;
@@ -103,13 +107,22 @@ var calvendraView = (() => {
     const body = make("div", { class: "view-body" });
     const lanes = make("div", {
       class: "view-lanes", role: "listbox", tabindex: "0", "aria-label": "The threads' stretches",
-      "aria-keyshortcuts": focusKey.name,
+      "aria-keyshortcuts": focusKey.name, "aria-describedby": "thread-view-hint",
     });
     const layers = ["stretches", "bands", "overlay"].map((name) => make("canvas", { class: "view-" + name, "aria-hidden": "true" }));
     const option = make("div", { role: "option", class: "view-details", "aria-selected": "true" });
     lanes.append(...layers, option);
-    const hint = make("p", { class: "view-hint" },
-      `Point at a stretch, or pick one with the arrow keys (${focusKey.name} comes here from the window and back).`);
+    const hint = make("p", { class: "view-hint", id: "thread-view-hint" },
+      `Point at a stretch, or pick one with the arrow keys (${focusKey.name} comes here from the window and back). ` +
+      "Zoom with + and \u2212 (0 for the whole run) and move along with Shift+arrows, or Ctrl+wheel, a pinch or a drag.");
+    const zoomBar = make("div", { class: "view-zoom", role: "group", "aria-label": "Zoom" });
+    const zoomButtons = {
+      in: make("button", { type: "button", class: "view-zoom-in" }, "Zoom in"),
+      out: make("button", { type: "button", class: "view-zoom-out" }, "Zoom out"),
+      whole: make("button", { type: "button", class: "view-zoom-whole" }, "Whole run"),
+    };
+    const zoomStatus = make("p", { class: "view-zoom-status", role: "status" });
+    zoomBar.append(zoomButtons.in, zoomButtons.out, zoomButtons.whole, zoomStatus);
     const legend = make("ul", { class: "view-legend", "aria-label": "What the colours say" });
     shapes.forEach((s, index) => {
       if (index === shape.runsEvent) return;  // the toolkit's events: the web loop notes none
@@ -122,22 +135,29 @@ var calvendraView = (() => {
     curveItem.append(make("span", { class: "swatch curve" }), document.createTextNode("calls waiting for the UI thread"));
     legend.append(curveItem);
     const twin = make("div", { class: "view-twin" });
-    body.append(lanes, hint, legend, twin);
+    body.append(lanes, zoomBar, hint, legend, twin);
     section.append(bar, body);
     document.getElementById("desktop").append(section);
-    view = { section, toggle, save, body, lanes, layers, option, legend, twin };
+    view = { section, toggle, save, body, lanes, layers, option, legend, twin, zoomButtons, zoomStatus };
 
     toggle.addEventListener("click", () => setShown(toggle.getAttribute("aria-checked") !== "true"));
     save.addEventListener("click", saveTrace);
     lanes.addEventListener("keydown", onKey);
     lanes.addEventListener("pointermove", onPointer);
     lanes.addEventListener("pointerleave", () => { hovered = null; describe(); drawOverlay(); });
+    lanes.addEventListener("wheel", onWheel, { passive: false });
+    lanes.addEventListener("pointerdown", onPointerDown);
+    for (const name of ["pointerup", "pointercancel"]) lanes.addEventListener(name, onPointerUp);
+    zoomButtons.in.addEventListener("click", () => zoomAround(0.5));
+    zoomButtons.out.addEventListener("click", () => zoomAround(2));
+    zoomButtons.whole.addEventListener("click", () => setZoom(null));
     document.addEventListener("keydown", onFocusKey);
     new ResizeObserver(() => redraw()).observe(lanes);
     matchMedia("(forced-colors: active)").addEventListener("change", () => { paintLegend(); redraw(); });
     paintLegend();
     showTwin(null);
     describe();
+    tellZoom();
     setShown(storage((local) => local.getItem(storageKey)) !== "false");
   }
 
@@ -183,6 +203,7 @@ var calvendraView = (() => {
     });
     current = null;
     hovered = null;
+    if (zoom) setZoom(null);
     view.save.disabled = true;
     redraw();
     describe();
@@ -252,6 +273,7 @@ var calvendraView = (() => {
     run.marks.push(...run.open.filter((mark) => mark.shape !== shape.idles));
     run.open = [];
     run.span = niceSpan(run.now);
+    if (zoom) setZoom(zoom);
     savedJson = json;
     view.save.disabled = false;
     showTwin(summary, what);
@@ -302,7 +324,14 @@ var calvendraView = (() => {
     }
   }
 
-  function x(ms, width) { return geometry.gutter + (ms / run.span) * (width - geometry.gutter - geometry.right); }
+  // The time axis as the zoom shows it: where a time lies across the lanes, and back.
+  function shownFrom() { return zoom ? zoom.from : 0; }
+  function shownSpan() { return zoom ? zoom.span : run.span; }
+  function plotWidth(width) { return width - geometry.gutter - geometry.right; }
+  function x(ms, width) { return geometry.gutter + ((ms - shownFrom()) / shownSpan()) * plotWidth(width); }
+  function timeAt(px, width) { return shownFrom() + ((px - geometry.gutter) / plotWidth(width)) * shownSpan(); }
+  // An x kept a little outside the lanes' box, so that a stretch far beyond it stays a sane rectangle.
+  function clampedX(ms, width) { return Math.min(width + 1, Math.max(geometry.gutter - 1, x(ms, width))); }
 
   let laneCountDrawn = 0;
   // Sizes the canvases to the lanes' box and draws everything again.
@@ -339,23 +368,50 @@ var calvendraView = (() => {
     ctx.fillStyle = palette.text;
     for (let lane = 0; lane < laneCount(); ++lane) ctx.fillText(laneName(lane), 4, laneTop(lane) + geometry.lane / 2);
     ctx.fillText("waiting", 4, geometry.top + geometry.lane + geometry.curve / 2);
-    const step = run.span / 5;
     const axisY = laneTop(laneCount());
     ctx.strokeStyle = palette.grid;
     ctx.lineWidth = 1;
     ctx.textAlign = "center";
-    for (let tick = 0; tick <= 5; ++tick) {
-      const at = Math.round(x(tick * step, width)) + 0.5;
+    for (const { at: ms, label } of axisTicks()) {
+      const at = Math.round(x(ms, width)) + 0.5;
       ctx.beginPath();
       ctx.moveTo(at, 0);
       ctx.lineTo(at, axisY + 4);
       ctx.stroke();
       ctx.fillStyle = palette.text;
-      const label = run.span >= 2000 ? (tick * step / 1000) + " s" : (tick * step) + " ms";
-      ctx.fillText(label, Math.min(at, width - 18), axisY + 13);
+      const half = ctx.measureText(label).width / 2;
+      ctx.fillText(label, Math.max(half + 2, Math.min(at, width - half - 2)), axisY + 13);
     }
     ctx.textAlign = "start";
     context(1).clearRect(0, 0, width, height);
+  }
+
+  // The axis's ticks across the shown stretch, a round step apart, labelled in the unit of the step:
+  // seconds or milliseconds from the start command; below a millisecond, the first tick's time in
+  // milliseconds and the others as microseconds after it, which a learner can read at a glance.
+  function axisTicks() {
+    const from = shownFrom();
+    const span = shownSpan();
+    const step = roundStep(span / 8);
+    const first = Math.ceil(from / step - 1e-9) * step;
+    const decimals = (value) => Math.max(0, Math.ceil(-Math.log10(value) - 1e-9));
+    const ticks = [];
+    for (let i = 0; first + i * step <= from + span * (1 + 1e-9); ++i) {
+      const at = first + i * step;
+      let label;
+      if (step >= 1000 || (span >= 2000 && step >= 100)) label = (at / 1000).toFixed(decimals(step / 1000)) + " s";
+      else if (step >= 1) label = at.toFixed(0) + " ms";
+      else if (i === 0) label = at.toFixed(decimals(step)) + " ms";
+      else label = "+" + Math.round(i * step * 1000) + " \u00b5s";
+      ticks.push({ at, label });
+    }
+    return ticks;
+  }
+
+  // 1, 2 or 5 times a power of ten, the nearest at or above `ms`.
+  function roundStep(ms) {
+    const decade = Math.pow(10, Math.floor(Math.log10(ms)));
+    return [1, 2, 5, 10].find((f) => ms <= f * decade * (1 + 1e-9)) * decade;
   }
 
   // A stretch fills its share of the lane's height, centred; a band lies over the stretch it is in;
@@ -367,13 +423,15 @@ var calvendraView = (() => {
     const h = geometry.lane * s.height;
     const y = top + (geometry.lane - h) / 2;
     const colour = palette.fill[mark.shape];
-    const left = x(mark.begin, width);
+    const left = clampedX(mark.begin, width);
+    const right = clampedX(mark.end, width);
+    if (right < geometry.gutter || left > width - geometry.right) return;  // outside the zoom
     if (s.instant) {
       ctx.fillStyle = colour;
       ctx.fillRect(left - 0.5, y, mark.shape === shape.queues ? 1 : 2, h);
       return;
     }
-    const w = Math.max(1, x(mark.end, width) - left);
+    const w = Math.max(1, right - left);
     if (palette.forced && s.hollow) {
       ctx.strokeStyle = colour;
       ctx.lineWidth = 1;
@@ -410,10 +468,10 @@ var calvendraView = (() => {
     ctx.lineWidth = 1.5;
     ctx.beginPath();
     const start = Math.max(0, from - 1);
-    ctx.moveTo(x(run.pending[start][0], width), y(run.pending[start][1]));
+    ctx.moveTo(clampedX(run.pending[start][0], width), y(run.pending[start][1]));
     for (let i = start + 1; i < run.pending.length; ++i) {
-      ctx.lineTo(x(run.pending[i][0], width), y(run.pending[i - 1][1]));
-      ctx.lineTo(x(run.pending[i][0], width), y(run.pending[i][1]));
+      ctx.lineTo(clampedX(run.pending[i][0], width), y(run.pending[i - 1][1]));
+      ctx.lineTo(clampedX(run.pending[i][0], width), y(run.pending[i][1]));
     }
     ctx.stroke();
   }
@@ -428,6 +486,7 @@ var calvendraView = (() => {
     for (const mark of run.open) drawMark(ctx, mark, width);
     const line = (ms, label) => {
       const at = Math.round(x(ms, width)) + 0.5;
+      if (at < geometry.gutter || at > width - geometry.right + 1) return;
       ctx.strokeStyle = palette.text;
       ctx.setLineDash([3, 3]);
       ctx.beginPath();
@@ -447,10 +506,10 @@ var calvendraView = (() => {
     const picked = pickedMark();
     if (picked) {
       const top = laneTop(picked.lane);
-      const left = x(picked.begin, width);
+      const left = clampedX(picked.begin, width);
       ctx.strokeStyle = palette.focus;
       ctx.lineWidth = 2;
-      ctx.strokeRect(left - 2, top - 1, Math.max(2, x(picked.end, width) - left) + 4, geometry.lane + 2);
+      ctx.strokeRect(left - 2, top - 1, Math.max(2, clampedX(picked.end, width) - left) + 4, geometry.lane + 2);
     }
   }
 
@@ -467,6 +526,7 @@ var calvendraView = (() => {
   }
 
   function onKey(event) {
+    if (onZoomKey(event)) return;
     const lanes = laneCount();
     const from = current || { lane: 0, index: -1 };
     const marks = laneMarks(from.lane);
@@ -493,11 +553,16 @@ var calvendraView = (() => {
     event.preventDefault();
     current = move();
     hovered = null;
+    const picked = pickedMark();
+    if (picked && zoom && (picked.end < zoom.from || picked.begin > zoom.from + zoom.span)) {
+      setZoom({ from: (picked.begin + picked.end) / 2 - zoom.span / 2, span: zoom.span });
+    }
     describe();
     drawOverlay();
   }
 
   function onPointer(event) {
+    if (onDrag(event)) return;
     const canvas = view.layers[0];
     const box = canvas.getBoundingClientRect();
     const px = event.clientX - box.left;
@@ -506,8 +571,8 @@ var calvendraView = (() => {
     let found = null;
     if (lane !== undefined) {
       const width = cssWidth();
-      const ms = ((px - geometry.gutter) / (width - geometry.gutter - geometry.right)) * run.span;
-      const slack = (3 / width) * run.span;  // a tick is hard to hit exactly
+      const ms = timeAt(px, width);
+      const slack = (3 / plotWidth(width)) * shownSpan();  // a tick is hard to hit exactly
       for (const mark of run.marks.concat(run.open)) {
         if (mark.lane !== lane || mark.begin - slack > ms || mark.end + slack < ms) continue;
         // The shortest under the pointer: a band or a tick over the stretch it lies in.
@@ -520,7 +585,12 @@ var calvendraView = (() => {
     drawOverlay();
   }
 
-  const ms = (value) => value.toFixed(1) + " ms";
+  // Times told to the zoom's precision: a tenth of a millisecond across the whole run, down to
+  // the microsecond at the narrowest zoom; a stretch shorter than a millisecond, once the zoom
+  // shows it, in microseconds.
+  function shownDecimals() { return Math.min(3, Math.max(1, Math.ceil(-Math.log10(shownSpan() / 100) - 1e-9))); }
+  const ms = (value) => value.toFixed(shownDecimals()) + " ms";
+  const length = (value) => value < 1 && shownDecimals() > 1 ? Math.round(value * 1000) + " \u00b5s" : ms(value);
 
   function says(mark) {
     const s = shapes[mark.shape];
@@ -539,7 +609,7 @@ var calvendraView = (() => {
       const s = shapes[mark.shape];
       text = s.instant
         ? `${laneName(mark.lane)}: ${says(mark)} at ${ms(mark.begin)}`
-        : `${laneName(mark.lane)}: ${says(mark)}, ${ms(mark.end - mark.begin)} (from ${ms(mark.begin)} to ${ms(mark.end)})`;
+        : `${laneName(mark.lane)}: ${says(mark)}, ${length(mark.end - mark.begin)} (from ${ms(mark.begin)} to ${ms(mark.end)})`;
     } else if (run.marks.length === 0) {
       text = run.live ? "The run has begun." : "No run yet: the view draws the next one.";
     } else {
@@ -588,6 +658,145 @@ var calvendraView = (() => {
     const lines = [`${total} rows summed. Makespan ${ms(summary.makespan)}` +
       (summary.ideal > 0 ? `; the greedy ideal with this run's own pauses ${ms(summary.ideal)} (ratio ${(summary.makespan / summary.ideal).toFixed(3)}).` : ".")];
     for (const line of lines) twin.append(make("p", { class: "view-makespan" }, line));
+  }
+
+  // The zoom: a stretch of the run, kept inside the run and no narrower than `narrowest`; as wide
+  // as the run or wider, the whole run, which follows the run as it grows.
+  function setZoom(next) {
+    let wanted = null;
+    if (next && next.span < run.span) {
+      const span = Math.max(narrowest, next.span);
+      wanted = { from: Math.min(run.span - span, Math.max(0, next.from)), span };
+    }
+    zoom = wanted;
+    hovered = null;
+    scheduleRedraw();
+    tellZoom();
+  }
+
+  // Zooms by `factor` (below 1: in) about the time `anchor`, which stays where it is on the lanes.
+  function zoomBy(factor, anchor) {
+    const span = Math.max(narrowest, shownSpan() * factor);
+    setZoom({ from: anchor - (anchor - shownFrom()) * (span / shownSpan()), span });
+  }
+
+  function panBy(ms) {
+    if (zoom) setZoom({ from: zoom.from + ms, span: zoom.span });
+  }
+
+  // The keys and buttons zoom about the middle of the lanes, which the picked stretch's middle
+  // goes to first, so that zooming in on it keeps it in sight.
+  function zoomAround(factor) {
+    const picked = pickedMark();
+    const middle = picked ? (picked.begin + picked.end) / 2 : shownFrom() + shownSpan() / 2;
+    const span = Math.max(narrowest, shownSpan() * factor);
+    setZoom({ from: middle - span / 2, span });
+  }
+
+  // + and - zoom, 0 shows the whole run, Shift with the arrows or Home/End moves along the run:
+  // the arrows alone, Home and End already step through the stretches.
+  function onZoomKey(event) {
+    if (event.altKey || event.ctrlKey || event.metaKey) return false;
+    const step = shownSpan() / 4;
+    const keys = {
+      "+": () => zoomAround(0.5),
+      "=": () => zoomAround(0.5),
+      "-": () => zoomAround(2),
+      "0": () => setZoom(null),
+    };
+    const shifted = {
+      ArrowLeft: () => panBy(-step),
+      ArrowRight: () => panBy(step),
+      Home: () => panBy(-run.span),
+      End: () => panBy(run.span),
+    };
+    const action = (event.shiftKey && shifted[event.key]) || keys[event.key];
+    if (!action) return false;
+    event.preventDefault();
+    action();
+    return true;
+  }
+
+  // Ctrl+wheel (and a touchpad's pinch, which the browser sends as one) zooms about the pointer;
+  // Shift+wheel or a sideways wheel moves along a zoomed run. The plain wheel scrolls the page.
+  function onWheel(event) {
+    const width = cssWidth();
+    const box = view.layers[0].getBoundingClientRect();
+    const pixels = event.deltaMode === 1 ? 16 : event.deltaMode === 2 ? box.height : 1;
+    if (event.ctrlKey) {
+      event.preventDefault();
+      zoomBy(Math.exp(event.deltaY * pixels * 0.002), timeAt(event.clientX - box.left, width));
+      return;
+    }
+    const sideways = event.shiftKey ? event.deltaX || event.deltaY : Math.abs(event.deltaX) > Math.abs(event.deltaY) ? event.deltaX : 0;
+    if (!zoom || !sideways) return;
+    event.preventDefault();
+    panBy((sideways * pixels / plotWidth(width)) * zoom.span);
+  }
+
+  // A drag moves along a zoomed run; two fingers pinch the zoom about their middle. Each pointer's
+  // last place in the lanes' box, while it is down.
+  const pointers = new Map();
+  function onPointerDown(event) {
+    if (event.pointerType === "mouse" && event.button !== 0) return;
+    view.lanes.setPointerCapture(event.pointerId);
+    pointers.set(event.pointerId, event.clientX);
+  }
+
+  function onPointerUp(event) { pointers.delete(event.pointerId); }
+
+  function onDrag(event) {
+    if (!pointers.has(event.pointerId)) return false;
+    const width = cssWidth();
+    const left = view.layers[0].getBoundingClientRect().left;
+    const before = [...pointers.values()];
+    pointers.set(event.pointerId, event.clientX);
+    const after = [...pointers.values()];
+    if (after.length >= 2) {
+      const [a0, b0] = before;
+      const [a1, b1] = after;
+      const apart = Math.abs(b1 - a1);
+      if (apart < 10 || Math.abs(b0 - a0) < 10) return true;
+      const anchor = timeAt((a0 + b0) / 2 - left, width);
+      const span = shownSpan() * (Math.abs(b0 - a0) / apart);
+      // The instant under the fingers' first middle goes to their middle now.
+      const share = ((a1 + b1) / 2 - left - geometry.gutter) / plotWidth(width);
+      setZoom({ from: anchor - share * Math.max(narrowest, span), span });
+    } else if (zoom && after[0] !== before[0]) {
+      panBy(((before[0] - after[0]) / plotWidth(width)) * zoom.span);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // One redraw a frame, however many wheel ticks or moves come in it.
+  let redrawAsked = false;
+  function scheduleRedraw() {
+    if (redrawAsked) return;
+    redrawAsked = true;
+    requestAnimationFrame(() => {
+      redrawAsked = false;
+      redraw();
+    });
+  }
+
+  // Where the zoom is, in words, once it has settled: a screen reader hears it once after a
+  // burst of wheel ticks, not at each. The buttons say what they cannot do.
+  let tellTimer = 0;
+  function tellZoom() {
+    const full = !zoom;
+    view.zoomButtons.in.setAttribute("aria-disabled", String(!full && zoom.span <= narrowest));
+    view.zoomButtons.out.setAttribute("aria-disabled", String(full));
+    view.zoomButtons.whole.setAttribute("aria-disabled", String(full));
+    clearTimeout(tellTimer);
+    tellTimer = setTimeout(() => {
+      const across = (value) => value >= 1000 ? (value / 1000).toFixed(1) + " s" : value.toFixed(1) + " ms";
+      view.zoomStatus.textContent = !zoom
+        ? "Showing the whole run."
+        : `Showing ${ms(zoom.from)} to ${ms(zoom.from + zoom.span)} of ${across(run.ended ? run.now : run.span)}.`;
+      if (pickedMark()) describe();  // told again to the new precision
+    }, 500);
   }
 
   function saveTrace() {

@@ -1,7 +1,8 @@
 // The view of the threads beside the program's window: its text twin against the trace that its
 // save button writes, that trace checked by the tests' validator of trace-event JSON, the teardown
 // after a close mid-run, the switch that the page remembers, the stretch told in words by keys and
-// pointer, and its lanes under forced colours.
+// pointer, the zoom by keys, buttons and the wheel with its axis and its words, and its lanes under
+// forced colours.
 //
 //   node tests/web/view_test.mjs <the program's page: a URL or its HTML file> <trace_event_validate.js>
 
@@ -227,6 +228,157 @@ test('a stretch picked with the keys or the pointer is told in words; the key go
   assert.ok(texts.some((text) => /^worker 1: summing row \d+ \(n = \d+\), \d+\.\d ms/.test(text)), texts.join('\n'));
   await tab.press('V', { alt: true, shift: true });
   assert.equal(await tab.evaluate(focusedName), inWindow, 'Alt+Shift+V does not go back to the window');
+});
+
+// The zoom as the page tells it: the status in words, parsed ({ whole } or { from, to } in ms);
+// and the labels of the time axis that the lanes' canvas drew last, recorded as it draws them.
+const zoomStatus = (tab) => tab.evaluate(`(() => {
+  const text = document.querySelector('${view.section} .view-zoom-status').textContent;
+  if (text === 'Showing the whole run.') return { whole: true, text };
+  const shown = /^Showing (\\d+\\.\\d+) ms to (\\d+\\.\\d+) ms of \\d+\\.\\d (s|ms)\\.$/.exec(text);
+  return shown ? { from: Number(shown[1]), to: Number(shown[2]), text } : { text };
+})()`);
+const recordAxis = (tab) => tab.evaluate(`(() => {
+  const ctx = document.querySelector('${view.lanes} canvas').getContext('2d');
+  const fill = ctx.fillText;
+  globalThis.axisLabels = [];
+  ctx.fillText = function (text, ...rest) {
+    if (text === 'waiting') axisLabels = [];  // the curve's name: drawn just before the axis's labels
+    else if (/^\\+?\\d/.test(text)) axisLabels.push(text);
+    return fill.call(this, text, ...rest);
+  };
+})()`);
+const zoomButtons = { 'Zoom in': 'view-zoom-in', 'Zoom out': 'view-zoom-out', 'Whole run': 'view-zoom-whole' };
+const zoomButton = (name) => `${view.section} .${zoomButtons[name]}`;
+const zoomDisabled = (tab, name) => tab.evaluate(`document.querySelector('${zoomButton(name)}').getAttribute('aria-disabled')`);
+
+// Does `action`, then waits until the status has settled on a new text and the axis is drawn again.
+async function zoomed(tab, action) {
+  const before = (await zoomStatus(tab)).text;
+  await tab.evaluate('axisLabels.length = 0');
+  await action();
+  await tab.waitFor(`document.querySelector('${view.section} .view-zoom-status').textContent !== ${JSON.stringify(before)} && axisLabels.length > 0`,
+    { what: 'the zoom to settle' });
+  return { status: await zoomStatus(tab), labels: await tab.evaluate('axisLabels.slice()') };
+}
+
+test('the keys zoom to a few microseconds, where the axis and the words go to microseconds, and back', async () => {
+  const tab = await freshPage();
+  await run(tab);
+  await tab.waitFor(`!document.querySelector('${view.save}').disabled`, { what: 'the run\'s end in the view' });
+  await recordAxis(tab);
+  assert.deepEqual(await zoomStatus(tab), { whole: true, text: 'Showing the whole run.' });
+  await tab.press('V', { alt: true, shift: true });
+  const told = () => tab.evaluate(`document.getElementById(document.querySelector('${view.lanes}').getAttribute('aria-activedescendant')).textContent`);
+  // A wait for the grid lock on worker 1's lane: microseconds long, told as 0.0 ms across the run.
+  await tab.press('ArrowDown');
+  let picked = '';
+  for (let i = 0; i < 200 && !/: waiting for the grid lock, /.test(picked); ++i) {
+    await tab.press('ArrowRight');
+    picked = await told();
+  }
+  const acrossTheRun = /^worker 1: waiting for the grid lock, \d+\.\d ms \(from \d+\.\d ms to \d+\.\d ms\)$/;
+  assert.match(picked, acrossTheRun);
+  // Each + halves the span about the picked stretch, down to 5 µs; more presses change nothing.
+  await tab.evaluate('axisLabels.length = 0');
+  for (let i = 0; i < 20; ++i) await tab.press('+');
+  await tab.press('=');
+  await tab.waitFor(`(() => {
+    const shown = /^Showing (\\S+) ms to (\\S+) ms of /.exec(document.querySelector('${view.section} .view-zoom-status').textContent);
+    return shown && shown[2] - shown[1] < 0.0065 && axisLabels.some((label) => label.endsWith('µs'));
+  })()`, { what: 'the zoom to settle at 5 µs' });
+  const narrow = { status: await zoomStatus(tab), labels: await tab.evaluate('axisLabels.slice()') };
+  assert.ok(Math.abs(narrow.status.to - narrow.status.from - 0.005) < 0.0015, narrow.status.text);
+  assert.equal(await zoomDisabled(tab, 'Zoom in'), 'true');
+  assert.equal(await zoomDisabled(tab, 'Whole run'), 'false');
+  assert.ok(narrow.labels.length >= 4, narrow.labels.join(' '));
+  assert.match(narrow.labels[0], /^\d+\.\d{3} ms$/, 'the first tick: its time to the microsecond');
+  for (const label of narrow.labels.slice(1)) assert.match(label, /^\+\d µs$/);
+  const close = await told();
+  // Under a millisecond in microseconds; a longer wait (behind a holder's Synchronize) to the microsecond.
+  assert.match(close, /^worker 1: waiting for the grid lock, (\d+ µs|\d+\.\d{3} ms) \(from \d+\.\d{3} ms to \d+\.\d{3} ms\)$/);
+  const [, begin, end] = /from (\S+) ms to (\S+) ms/.exec(close).map(Number);
+  assert.ok(narrow.status.from <= end && begin <= narrow.status.to, `${close} lies outside ${narrow.status.text}`);
+  // Shift+arrows move along by a quarter of the span; - doubles it; 0 shows the whole run again.
+  const moved = await zoomed(tab, () => tab.press('ArrowRight', { shift: true }));
+  assert.ok(Math.abs(moved.status.from - narrow.status.from - 0.00125) < 0.0015, `${narrow.status.text} then ${moved.status.text}`);
+  const wider = await zoomed(tab, () => tab.press('-'));
+  assert.ok(Math.abs(wider.status.to - wider.status.from - 0.01) < 0.0015, wider.status.text);
+  const whole = await zoomed(tab, () => tab.press('0'));
+  assert.equal(whole.status.whole, true, whole.status.text);
+  for (const label of whole.labels) assert.match(label, /^\d+(\.\d)? (s|ms)$/);
+  assert.match(await told(), acrossTheRun);
+  assert.equal(await zoomDisabled(tab, 'Whole run'), 'true');
+});
+
+test('the zoom buttons and Ctrl+wheel zoom the lanes; the plain wheel leaves them', async () => {
+  const tab = await freshPage();
+  await run(tab);
+  await tab.waitFor(`!document.querySelector('${view.save}').disabled`, { what: 'the run\'s end in the view' });
+  await recordAxis(tab);
+  await bringIntoView(tab);
+  const halved = await zoomed(tab, () => tab.click(zoomButton('Zoom in')));
+  assert.ok(!halved.status.whole && halved.status.from > 0, halved.status.text);
+  const quarter = await zoomed(tab, () => tab.click(zoomButton('Zoom in')));
+  const span = (status) => status.to - status.from;
+  assert.ok(Math.abs(span(quarter.status) * 2 - span(halved.status)) < 0.2, `${halved.status.text} then ${quarter.status.text}`);
+  assert.equal(await tab.evaluate(`document.activeElement === document.querySelector('${zoomButton('Zoom in')}')`), true, 'the focus left the button');
+  const out = await zoomed(tab, () => tab.click(zoomButton('Zoom out')));
+  assert.ok(Math.abs(span(out.status) - span(halved.status)) < 0.2, out.status.text);
+  assert.equal((await zoomed(tab, () => tab.click(zoomButton('Whole run')))).status.whole, true);
+  // The wheel over the lanes, a third of the way along worker 1's lane.
+  const wheel = async (modifiers, deltaY) => {
+    const box = await lanesBox(tab);
+    await tab.send('Input.dispatchMouseEvent',
+      { type: 'mouseWheel', x: alongAxis(box, 1 / 3), y: laneMiddle(box, 1), deltaX: 0, deltaY, modifiers });
+  };
+  // Ctrl+wheel zooms about the pointer: the time under it stays a third of the way along.
+  await bringIntoView(tab);
+  const start = (await zoomed(tab, () => tab.click(zoomButton('Zoom in')))).status;
+  const pointed = start.from + span(start) / 3;
+  const ctrl = (await zoomed(tab, () => wheel(2, -400))).status;
+  assert.ok(!ctrl.whole && span(ctrl) < span(start) / 2, `${start.text} then ${ctrl.text}`);
+  assert.ok(Math.abs((pointed - ctrl.from) / span(ctrl) - 1 / 3) < 0.02, `${start.text} then ${ctrl.text}`);
+  // Alone, the wheel over the lanes scrolls the page and leaves the zoom as it is.
+  assert.equal((await zoomed(tab, () => tab.click(zoomButton('Whole run')))).status.whole, true);
+  await tab.evaluate(`globalThis.wheels = []; document.addEventListener('wheel', (event) => wheels.push(event.defaultPrevented))`);
+  await wheel(0, 100);
+  await tab.waitFor('wheels.length === 1', { what: 'the wheel to reach the page' });
+  assert.equal(await tab.evaluate('wheels[0]'), false, 'the plain wheel did not scroll the page');
+  assert.equal(await zoomDisabled(tab, 'Whole run'), 'true', 'the plain wheel zoomed');
+});
+
+test('on a touch screen two fingers pinch the zoom and one drags along the run', async () => {
+  const tab = await freshPage({ prepare: screens.phone });
+  await run(tab);
+  await tab.waitFor(`!document.querySelector('${view.save}').disabled`, { what: 'the run\'s end in the view' });
+  await recordAxis(tab);
+  await bringIntoView(tab);
+  const start = (await zoomed(tab, () => tab.click(zoomButton('Zoom in')))).status;
+  await bringIntoView(tab);
+  const box = await lanesBox(tab);
+  const y = laneMiddle(box, 2);
+  let clock = Date.now() / 1000;
+  const send = (type, shares) => tab.send('Input.dispatchTouchEvent',
+    { type, touchPoints: shares.map((share, id) => ({ x: alongAxis(box, share), y, id })), timestamp: (clock += 0.03) });
+  const span = (status) => status.to - status.from;
+  // Fingers at 40 % and 60 % of the axis, drawn apart to 20 % and 80 %: a third of the span.
+  const pinched = (await zoomed(tab, async () => {
+    await send('touchStart', [0.4, 0.6]);
+    for (let step = 1; step <= 5; ++step) await send('touchMove', [0.4 - step * 0.04, 0.6 + step * 0.04]);
+    await send('touchEnd', []);
+  })).status;
+  assert.ok(Math.abs(span(pinched) * 3 / span(start) - 1) < 0.05, `${start.text} then ${pinched.text}`);
+  // The instant between the fingers stays between them.
+  const middle = (status) => (status.from + status.to) / 2;
+  assert.ok(Math.abs(middle(pinched) - middle(start)) < span(start) * 0.02, `${start.text} then ${pinched.text}`);
+  // One finger from 60 % to 35 % of the axis: a quarter of the span later.
+  const dragged = (await zoomed(tab, async () => {
+    await send('touchStart', [0.6]);
+    for (let step = 1; step <= 5; ++step) await send('touchMove', [0.6 - step * 0.05]);
+    await send('touchEnd', []);
+  })).status;
+  assert.ok(Math.abs((dragged.from - pinched.from) / span(pinched) - 0.25) < 0.03, `${pinched.text} then ${dragged.text}`);
 });
 
 test('under forced colours the lanes are drawn in the system\'s colours', async () => {
