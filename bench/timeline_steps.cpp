@@ -98,7 +98,8 @@ std::vector<TimelineStep> TimelineSteps(const rt::trace::TraceStretches& run,
       steps.push_back({s.begin_ns, lane, "count_start", s.row, s.number});
       steps.push_back({s.end_ns, lane, "count_end", s.row, s.number});
     } else if (s.what == W::kRunsCall) {
-      const int caller = Named(s.label, "Synchronize") ? lanes.Of(rt::trace::CallerOf(s.id)) : -1;
+      const int caller =
+          Named(s.label, rt::trace::kSynchronizeLabel) ? lanes.Of(rt::trace::CallerOf(s.id)) : -1;
       steps.push_back({s.begin_ns, lane, "run_start", 0, 0, caller});
       steps.push_back({s.end_ns, lane, "run_end", 0, 0, caller});
     } else if (s.what == W::kRunsEvent && Named(s.label, "paint")) {

@@ -15,7 +15,8 @@ constexpr std::uint32_t kUi = 1;
 constexpr std::uint32_t kWorker = 2;
 
 rt::trace::Step At(std::int64_t ms, Kind kind, std::uint32_t thread, std::uint64_t id = 0) {
-  return {ms * 1'000'000, kind, thread, 0, 0, id, kind == Kind::kCallBegins ? "Synchronize" : ""};
+  const char* label = kind == Kind::kCallBegins ? rt::trace::kSynchronizeLabel : "";
+  return {ms * 1'000'000, kind, thread, 0, 0, id, label};
 }
 
 // A worker's Synchronize made at `waits_ms`, which the UI thread begins at `runs_ms` and ends

@@ -103,6 +103,11 @@ void NameThisThread(std::string name);
 // readers know that thread by it.
 inline constexpr char kUiThreadName[] = "UI";
 
+// The labels of a call's run (kCallBegins), by which the readers tell a
+// Synchronize, whose caller waits, from a Queue.
+inline constexpr char kSynchronizeLabel[] = "Synchronize";
+inline constexpr char kQueueLabel[] = "Queue";
+
 // A new id for a lock.
 std::uint64_t NewLockId();
 

@@ -123,8 +123,9 @@ std::optional<UiCalls::Call> UiCalls::NextTaken() {
 }
 
 void UiCalls::Run(Call call) {
-  trace::Note(trace::Kind::kCallBegins,
-              {.id = call.trace_id, .label = call.sync ? "Synchronize" : "Queue"});
+  trace::Note(
+      trace::Kind::kCallBegins,
+      {.id = call.trace_id, .label = call.sync ? trace::kSynchronizeLabel : trace::kQueueLabel});
   if (!call.sync) {
     try {
       call.run();

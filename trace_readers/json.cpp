@@ -123,7 +123,7 @@ std::string CategoryOf(const Stretch& s) {
     category = kLockFlow.release;
   else if (s.what == W::kWaitsForUi)
     category = kCallFlow.wait;
-  else if (s.what == W::kRunsCall && s.label == std::string_view("Synchronize"))
+  else if (s.what == W::kRunsCall && s.label == std::string_view(kSynchronizeLabel))
     category = kCallFlow.release;
   return category.empty() ? std::string() : ",\"cat\":" + Quoted(category);
 }

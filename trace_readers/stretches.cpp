@@ -160,7 +160,7 @@ void TraceStretches::Call(ThreadState& thread, const Step& step) {
   } else {
     Begin(thread, step, Stretch::What::kRunsCall, step.id);
     thread.running_call = step.id;
-    if (step.label != std::string_view("Synchronize"))
+    if (step.label != std::string_view(kSynchronizeLabel))
       return;
   }
   if (step.id == 0)

@@ -51,7 +51,7 @@ std::vector<WaitLink> WaitLinks(const std::vector<Stretch>& stretches) {
   std::map<std::uint64_t, std::size_t> runs;  // the Synchronize calls' runs, by call
   for (std::size_t i = 0; i < stretches.size(); ++i) {
     const Stretch& s = stretches[i];
-    if (s.what == W::kRunsCall && s.id != 0 && s.label == std::string_view("Synchronize"))
+    if (s.what == W::kRunsCall && s.id != 0 && s.label == std::string_view(kSynchronizeLabel))
       runs[s.id] = i;
   }
   std::vector<WaitLink> links;

@@ -120,7 +120,7 @@ void CheckCallsRanInsideTheirWaits(const TracedRun& run) {
     waits.emplace(wait.id, wait);
   int runs = 0;
   for (const Stretch& call : Of(run, W::kRunsCall)) {
-    if (std::string_view(call.label) != "Synchronize")
+    if (std::string_view(call.label) != rt::trace::kSynchronizeLabel)
       continue;
     ++runs;
     const auto wait = waits.find(call.id);

@@ -22,7 +22,7 @@ void ScriptedTrace::Step(std::uint32_t thread, Kind kind, const rt::trace::Args&
 std::uint64_t ScriptedTrace::Call(std::uint32_t thread, std::int32_t row, std::int32_t number) {
   const std::uint64_t call = (std::uint64_t{thread} << 32) | ++calls_;
   Step(thread, Kind::kSyncWaits, {.id = call});
-  Step(kUi, Kind::kCallBegins, {.id = call, .label = "Synchronize"});
+  Step(kUi, Kind::kCallBegins, {.id = call, .label = rt::trace::kSynchronizeLabel});
   if (row != 0)
     Step(kUi, Kind::kCellRead, {.row = row, .number = number, .id = 1});
   ++ms_;
