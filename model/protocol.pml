@@ -8,11 +8,15 @@
  * make some interleavings likely, and the checker tries them all.
  *
  * As it is, the model must check clean. Each macro breaks one rule, and the check must then fail:
+ *   UI_TAKES_GRID_LOCK        the read of a row's number, run by the UI thread during a run,
+ *                             enters the grid lock that the worker who asked for it holds
  *   TEARDOWN_TAKES_GRID_LOCK  teardown first closes the hand-out under the grid lock, so the UI
  *                             thread waits for a lock that a worker holds across a call
  *   WAIT_WITHOUT_SERVING      teardown waits for a worker without running the pending calls
  *   NO_REFUSAL_MEND           a refusal decided before a start command disarms the worker that
  *                             the start command has just armed
+ *   NO_GRID_LOCK              the hand-out takes no lock, so another worker may count FCurRow up
+ *                             between a worker's count-up and its read of the row
  *
  * Sizes: W workers and R rows, 2 and 3 unless given; runs repeat without bound. Why that says
  * something about 5 workers and 20 rows: locks never nest and the UI thread waits for nothing but
@@ -83,7 +87,9 @@ bool gone;            /* teardown has returned: the window no longer exists */
 
 /* DoOnNeedANum: leaves row at 0 when the worker is refused. */
 inline NeedANum() {
+#ifndef NO_GRID_LOCK
   Lock(gridLock, me + 1);
+#endif
   if
   :: atomic { FCurRow >= R -> askedIn[me] = epoch };
      allowed[me] = false;
@@ -107,7 +113,9 @@ inline NeedANum() {
        rowRead[me] = 0
      }
   fi;
+#ifndef NO_GRID_LOCK
   Unlock(gridLock)
+#endif
 }
 
 /* DoOnCountResult */
@@ -157,7 +165,13 @@ inline Serve() {
   assert(!gone);
   if
   :: kind == READ ->
+#ifdef UI_TAKES_GRID_LOCK
+     Lock(gridLock, UI_HOLDER); /* held by the worker that waits for this read */
      rowRead[arg] = FCurRow;
+     Unlock(gridLock);
+#else
+     rowRead[arg] = FCurRow;
+#endif
      done[arg]!1
   :: kind == PROGRESS ->
      /* The count rises by one per result, and each Sum cell is written once per run, after its
