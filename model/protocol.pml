@@ -135,7 +135,7 @@ inline CountResult() {
 active [W] proctype Worker() {
   byte me = _pid;
   byte row;
-  do
+  do /* between two passes of the loop */
   :: terminated[me] -> break
   :: else ->
      if
@@ -248,7 +248,7 @@ active proctype UiThread() {
   :: userCloses = true
   :: userCloses = false
   fi;
-  do
+  do /* the event loop, free */
   :: RunNextCall()
   :: button -> StartCommand()
   :: userCloses -> break
