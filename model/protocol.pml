@@ -167,10 +167,10 @@ inline Serve() {
   :: kind == READ ->
 #ifdef UI_TAKES_GRID_LOCK
      Lock(gridLock, UI_HOLDER); /* held by the worker that waits for this read */
+#endif
      rowRead[arg] = FCurRow;
+#ifdef UI_TAKES_GRID_LOCK
      Unlock(gridLock);
-#else
-     rowRead[arg] = FCurRow;
 #endif
      done[arg]!1
   :: kind == PROGRESS ->
