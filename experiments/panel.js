@@ -1,0 +1,116 @@
+// The experiments beside the window: a list of them, each a link that loads the page with that
+// experiment's program in place of the program as written, and, while one is loaded, a panel that
+// names it, says the rule it breaks and what to try, shows its change as a diff, and links back
+// to the program as written. The page's address picks the experiment, checked against the list
+// that the page was built with (shell.html, calvendraExperiments); its description is fetched
+// only then, and kept as globalThis.calvendraExperiment for the view of the threads.
+//
+// Loaded by the page on the browser's main thread alone, as page.js is.
+var calvendraExperimentPanel = (() => {
+  const { list, picked } = globalThis.calvendraExperiments;
+
+  function make(tag, attributes = {}, text = "") {
+    const element = document.createElement(tag);
+    for (const [name, value] of Object.entries(attributes)) element.setAttribute(name, value);
+    if (text) element.textContent = text;
+    return element;
+  }
+
+  // The page's own address with ?experiment=<name>, or with none for the program as written; the
+  // page's other parameters (the program's arguments) are kept.
+  function address(name) {
+    const url = new URL(location.href);
+    url.hash = "";
+    if (name) url.searchParams.set("experiment", name);
+    else url.searchParams.delete("experiment");
+    return url.pathname.split("/").pop() + url.search;
+  }
+
+  function picker() {
+    const nav = make("nav", { class: "experiment-picker", "aria-labelledby": "experiment-picker-heading" });
+    nav.append(make("h2", { id: "experiment-picker-heading" }, "Break a rule"),
+      make("p", {}, "Each experiment is the program with one step changed to break a rule that keeps it sound. Pick one to run it on the real threads."));
+    const items = make("ul");
+    for (const experiment of list) {
+      const link = make("a", { href: address(experiment.name) }, experiment.title);
+      if (experiment === picked) link.setAttribute("aria-current", "page");
+      const item = make("li");
+      item.append(link);
+      items.append(item);
+    }
+    nav.append(items);
+    return nav;
+  }
+
+  // The diff, a line per element: each removed line a <del>, each added one an <ins>, marked by
+  // its "-" or "+" as well as by its colour, so that neither the eye nor a screen reader depends
+  // on the colour.
+  function showDiff(pre, diff) {
+    pre.replaceChildren();
+    for (const line of diff.replace(/\n$/, "").split("\n")) {
+      const kind = line.startsWith("+++") || line.startsWith("---") ? "file"
+        : line.startsWith("@@") ? "hunk" : line[0] === "-" ? "removed" : line[0] === "+" ? "added" : "context";
+      const tag = { removed: "del", added: "ins" }[kind] ?? "span";
+      const element = make(tag, { class: "diff-" + kind });
+      if (kind === "removed" || kind === "added") {
+        element.append(make("span", { class: "diff-mark", "aria-hidden": "true" }, line[0]),
+          make("span", { class: "diff-words" }, kind === "removed" ? "removed: " : "added: "),
+          document.createTextNode(line.slice(1) || " "));
+      } else {
+        element.textContent = line || " ";
+      }
+      pre.append(element, "\n");
+    }
+  }
+
+  // The panel of the loaded experiment. Its heading and the page's title name it at once, from
+  // the page's list; the rest comes with its description.
+  function panel() {
+    const section = make("section", { class: "experiment-panel", "aria-labelledby": "experiment-heading" });
+    const heading = make("h2", { id: "experiment-heading", tabindex: "-1" }, `Experiment: ${picked.title}`);
+    const rule = make("p", { class: "experiment-rule" });
+    const tryIt = make("p", { class: "experiment-try" });
+    const figure = make("figure", { class: "experiment-change" });
+    const caption = make("figcaption", { id: "experiment-change-caption" }, "The change to the program");
+    const pre = make("pre", { class: "experiment-diff", tabindex: "0", "aria-labelledby": "experiment-change-caption" });
+    figure.append(caption, pre);
+    const back = make("a", { href: address(null), class: "experiment-back" }, "Back to the program as written");
+    section.append(heading, rule, tryIt, figure, back);
+    fetch(`experiment_${picked.name}.json`)
+      .then((response) => {
+        if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+        return response.json();
+      })
+      .then((experiment) => {
+        globalThis.calvendraExperiment = experiment;
+        rule.textContent = `The rule it breaks: ${experiment.rule}`;
+        tryIt.textContent = `What to try: ${experiment.try}`;
+        caption.textContent = `The change to ${experiment.diff.match(/^\+\+\+ (?:b\/)?(\S+)/m)?.[1] ?? "the program"}, ` +
+          "lines marked \u2212 removed and + added";
+        showDiff(pre, experiment.diff);
+        dispatchEvent(new Event("calvendra-experiment"));
+      })
+      .catch((error) => { rule.textContent = `Its description could not be loaded (${error.message}).`; });
+    return section;
+  }
+
+  function build() {
+    const aside = make("aside", { class: "experiments", lang: "en", "aria-label": "Experiments" });
+    if (picked) aside.append(panel());
+    aside.append(picker());
+    // After the window, which page.js puts first, and before the view of the threads, which comes
+    // later.
+    document.getElementById("desktop").append(aside);
+  }
+
+  // The page's title names the experiment before the window's caption: page.js gives the page
+  // the caption as its title when it shows the window.
+  function nameInTitle() {
+    if (picked && !document.title.startsWith("Experiment")) document.title = `Experiment: ${picked.title} \u2013 ${document.title}`;
+  }
+
+  if (list.length) build();
+  nameInTitle();
+  addEventListener("calvendra-started", nameInTitle, { once: true });
+  return { picked };
+})();
