@@ -576,27 +576,34 @@ var calvendraView = (() => {
 
   // The ring's arrows: from where each wait began to where what it waits for began on its holder's
   // lane, the hold of the lock or the UI thread's run of the call; dashed to the present on the
-  // holder's lane when that has not begun (a call not run yet, a thread's end).
+  // holder's lane when that has not begun (a call not run yet, a thread's end). A ring's waits
+  // often begin within a pixel of each other: each arrow bows out further than the one before.
   function drawRing(ctx, width) {
     if (!run.ring) return;
     const middle = (lane) => laneTop(lane) + geometry.lane / 2;
-    for (const edge of run.ring.edges) {
-      if (edge.from < 0 || edge.to < 0) continue;
+    run.ring.edges.forEach((edge, index) => {
+      if (edge.from < 0 || edge.to < 0) return;
       const from = { x: clampedX(edge.since, width), y: middle(edge.from) };
       const to = { x: clampedX(edge.held ?? run.now, width), y: middle(edge.to) };
-      drawRingArrow(ctx, from, to, edge.held === null);
-    }
+      drawRingArrow(ctx, from, to, 14 + 12 * index, edge.held === null);
+    });
   }
 
-  // An arrow between two points of the lanes, in a colour of its own over a halo of the
-  // background, so that it shows over any mark; the system's colours under forced colours.
-  function drawRingArrow(ctx, from, to, dashed) {
-    const angle = Math.atan2(to.y - from.y, to.x - from.x);
+  // An arrow between two points of the lanes, bowed out by `bow` pixels towards later times, in a
+  // colour of its own over a halo of the background, so that it shows over any mark; the system's
+  // colours under forced colours.
+  function drawRingArrow(ctx, from, to, bow, dashed) {
+    const dx = to.x - from.x;
+    const dy = to.y - from.y;
+    const across = Math.hypot(dx, dy) || 1;
+    const side = dy > 0 ? -1 : 1;  // the normal that points to the right
+    const bend = { x: (from.x + to.x) / 2 + side * (-dy / across) * bow, y: (from.y + to.y) / 2 + side * (dx / across) * bow };
+    const angle = Math.atan2(to.y - bend.y, to.x - bend.x);
     const head = 7;
     const path = () => {
       ctx.beginPath();
       ctx.moveTo(from.x, from.y);
-      ctx.lineTo(to.x, to.y);
+      ctx.quadraticCurveTo(bend.x, bend.y, to.x, to.y);
       ctx.moveTo(to.x, to.y);
       ctx.lineTo(to.x - head * Math.cos(angle - 0.45), to.y - head * Math.sin(angle - 0.45));
       ctx.moveTo(to.x, to.y);
