@@ -173,6 +173,10 @@ const Case kCases[] = {
      {}},
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class FindRing : public testing::TestWithParam<Case> {};
 
 TEST_P(FindRing, FromTheStretchesOpenAtTheEnd) {
