@@ -81,9 +81,10 @@ var calvendraExperimentPanel = (() => {
       `${focusKey.name} comes here from the window and goes back.`);
     const rule = make("p", { class: "experiment-rule" });
     const tryIt = make("p", { class: "experiment-try" });
-    const figure = make("figure", { class: "experiment-change" });
+    const figure = make("figure", { class: "experiment-change", "aria-labelledby": "experiment-change-caption" });
     const caption = make("figcaption", { id: "experiment-change-caption" }, "The change to the program");
-    const pre = make("pre", { class: "experiment-diff", tabindex: "0", "aria-labelledby": "experiment-change-caption" });
+    // In the tab order, so that the keys can scroll it: a region named by the caption.
+    const pre = make("pre", { class: "experiment-diff", tabindex: "0", role: "region", "aria-labelledby": "experiment-change-caption" });
     figure.append(caption, pre);
     const back = make("a", { href: address(null), class: "experiment-back" }, "Back to the program as written");
     section.append(heading, hint, rule, tryIt, figure, back);
@@ -115,9 +116,10 @@ var calvendraExperimentPanel = (() => {
       document.getElementById("desktop").append(section);
       home = section;
     } else {
-      home = make("aside", { class: "experiments", lang: "en", "aria-labelledby": "experiment-picker-heading" });
-      home.append(picker("Break a rule"), make("p", { class: "experiment-hint" },
-        `${focusKey.name} comes here from the window and goes back.`));
+      home = picker("Break a rule");
+      home.classList.add("experiments");
+      home.lang = "en";
+      home.append(make("p", { class: "experiment-hint" }, `${focusKey.name} comes here from the window and goes back.`));
       document.getElementById("desktop").after(home);
     }
     for (const link of home.querySelectorAll("a")) link.setAttribute("aria-keyshortcuts", focusKey.name);

@@ -66,7 +66,7 @@ const readSums = (tab) => tab.evaluate(`[...document.querySelectorAll('${sgNums}
   .map((row) => row.cells[2].textContent)`);
 
 // The twin that the next run's end writes, not the last one's: the old table is marked.
-const markTwin = (tab) => tab.evaluate(`document.querySelector('${twin} table').dataset.stale = 'yes'`);
+const markTwin = (tab) => tab.evaluate(`document.querySelector('${twin} table')?.setAttribute('data-stale', 'yes')`);
 const newTwin = (tab) => tab.waitFor(`document.querySelector('${twin} table:not([data-stale])')`,
   { timeoutMs: 60_000, what: 'the view\'s numbers of the new run' });
 
@@ -130,5 +130,118 @@ describe('which program the page loads', () => {
       assert.equal(await tab.evaluate(`document.querySelector('${picker} a[aria-current="page"]').textContent`), experiment.title);
       await leave(tab);
     }
+  });
+});
+
+describe('what the experiments do on the real threads', () => {
+  test('no grid lock: rows taken more than once, rows never summed, and still twenty results', async () => {
+    const tab = await openWatched('?experiment=no_grid_lock');
+    await viewBuilt(tab);
+    await markTwin(tab);
+    await run(tab);
+    await newTwin(tab);
+    const workers = await readTwin(tab);
+    const takenBy = new Map();  // a row -> the workers that took it
+    for (const worker of workers) {
+      for (const row of worker.rows) takenBy.set(row, [...(takenBy.get(row) ?? []), worker.name]);
+    }
+    assert.equal(workers.reduce((sum, worker) => sum + worker.rows.length, 0), taskCount, 'the rows taken');
+    const twice = [...takenBy].filter(([, names]) => names.length > 1);
+    assert.ok(twice.length > 0, `no row was taken twice: ${JSON.stringify(workers)}`);
+    // A row that no worker took is never summed, in the lanes (the twin) as in the table.
+    const sums = await readSums(tab);
+    const never = sums.map((_, index) => index + 1).filter((row) => !takenBy.has(row));
+    assert.ok(never.length > 0, `every row was taken: ${JSON.stringify(workers)}`);
+    assert.deepEqual(sums.map((sum, index) => sum === '' ? index + 1 : null).filter(Boolean), never,
+      'the table\'s empty sums are not the rows that no worker took');
+    await leave(tab);
+  });
+
+  // The second run starts while the first one's last refusals are under way, as a learner who
+  // presses 测试 again at once starts it: the button's re-enabling, then the worker's 10 ms pause
+  // and its turn at the grid lock; then the refusal's second. The click comes between the two.
+  for (const [search, sitsOut] of [['', false], ['?experiment=no_refusal_mend', true]]) {
+    test(`${search || 'the program as written'}: a run started again at once ${sitsOut ? 'lacks a worker' : 'has every worker'}`, async () => {
+      const tab = await openWatched(search);
+      await viewBuilt(tab);
+      await run(tab);
+      await markTwin(tab);
+      await new Promise((resolve) => setTimeout(resolve, 250));
+      await run(tab);
+      await newTwin(tab);
+      const workers = await readTwin(tab);
+      assert.equal(workers.reduce((sum, worker) => sum + worker.rows.length, 0), taskCount, 'the rows taken');
+      assert.ok((await readSums(tab)).every((sum) => sum !== ''), 'a row was not summed');
+      const idle = workers.filter((worker) => worker.rows.length === 0).map((worker) => worker.name);
+      if (sitsOut) assert.ok(idle.length > 0, `every worker took a row: ${JSON.stringify(workers)}`);
+      else assert.deepEqual(idle, []);
+      await leave(tab);
+    });
+  }
+});
+
+describe('the experiments for the keyboard and a screen reader', () => {
+  const focusKey = (tab) => tab.press('E', { alt: true, shift: true });
+  const focused = (tab) => tab.evaluate(`(() => {
+    const element = document.activeElement;
+    return element?.closest('section.window') ? 'window' : element?.textContent ?? null;
+  })()`);
+
+  test('the list: reached from the window by its key, read as links, a link followed with Enter', async () => {
+    const tab = await program.open();
+    const titles = (await tab.evaluate('calvendraExperiments.list')).map((experiment) => experiment.title);
+    const nodes = await accessibilityTree(tab);
+    assert.ok(nodes.some((node) => node.role === 'navigation' && node.name === 'Break a rule'), 'no list named "Break a rule"');
+    const links = nodes.filter((node) => node.role === 'link').map((node) => node.name);
+    assert.deepEqual(links, titles);
+    assert.equal(await focused(tab), 'window');
+    await focusKey(tab);
+    assert.equal(await focused(tab), titles[0], 'the key does not reach the list');
+    await focusKey(tab);
+    assert.equal(await focused(tab), 'window', 'the key does not go back to the window');
+    await focusKey(tab);
+    await tab.press('Tab');
+    assert.equal(await focused(tab), titles[1]);
+    await tab.loadedAfter(() => tab.press('Enter'), { what: 'the experiment\'s page' });
+    const name = (await tab.evaluate('calvendraExperiments.list'))[1].name;
+    assert.equal(await tab.evaluate('location.search'), `?experiment=${name}`);
+    await tab.waitFor(`globalThis.calvendraExperiment?.name === ${JSON.stringify(name)}`, { what: 'the experiment to load' });
+    await leave(tab);
+  });
+
+  test('a loaded experiment: named in the title and the panel\'s heading, its diff in deletions and insertions, the way back by the keys', async () => {
+    const name = 'no_refusal_mend';
+    const tab = await program.open({ search: `?experiment=${name}` });
+    await tab.waitFor('globalThis.calvendraExperiment', { what: 'its description' });
+    const { title } = await tab.evaluate('globalThis.calvendraExperiment');
+    const heading = `Experiment: ${title}`;
+    const nodes = await accessibilityTree(tab);
+    assert.ok(nodes.some((node) => node.role === 'RootWebArea' && node.name === `${heading} \u2013 ${caption}`), 'the page\'s name');
+    assert.ok(nodes.some((node) => node.role === 'region' && node.name === heading), 'no region named by its heading');
+    assert.ok(nodes.some((node) => node.role === 'heading' && node.name === heading && node.properties.level === 2), 'no heading');
+    // Each line of the change that goes is a deletion, each that comes an insertion, and each
+    // says so in words too.
+    const lines = changeOf(name).split('\n');
+    const count = (mark) => lines.filter((line) => line.startsWith(mark) && !line.startsWith(mark.repeat(3))).length;
+    assert.equal(nodes.filter((node) => node.role === 'deletion').length, count('-'));
+    assert.equal(nodes.filter((node) => node.role === 'insertion').length, count('+'));
+    assert.equal(nodes.filter((node) => node.role === 'StaticText' && node.name === 'removed:').length, count('-'));
+    assert.ok(nodes.some((node) => node.role === 'region' && node.name?.startsWith('The change to src/uFrmMain.cpp')), 'the diff\'s region');
+
+    // The key goes to the way back, Shift+Tab to the diff, which the keys scroll, Tab on to the list.
+    await focusKey(tab);
+    assert.equal(await focused(tab), 'Back to the program as written');
+    await tab.press('Tab', { shift: true });
+    assert.equal(await tab.evaluate('document.activeElement.getAttribute("role")'), 'region');
+    await tab.press('Tab');
+    await tab.press('Tab');
+    assert.equal(await focused(tab), (await tab.evaluate('calvendraExperiments.list'))[0].title);
+    await focusKey(tab);
+    assert.equal(await focused(tab), 'window', 'the key does not go back to the window');
+    await focusKey(tab);
+    await tab.loadedAfter(() => tab.press('Enter'), { what: 'the program as written' });
+    assert.equal(await tab.evaluate('location.search'), '');
+    await tab.waitFor(`document.title === ${JSON.stringify(caption)}`, { what: 'the program as written' });
+    await leave(tab);
   });
 });
