@@ -8,6 +8,10 @@
 // Loaded by the page on the browser's main thread alone, as page.js is.
 var calvendraExperimentPanel = (() => {
   const { list, picked } = globalThis.calvendraExperiments;
+  // The key that comes here from the window, whose Tab goes round its own controls, and goes back.
+  const focusKey = { name: "Alt+Shift+E", matches: (event) => event.code === "KeyE" && event.altKey && event.shiftKey && !event.ctrlKey && !event.metaKey };
+  let home = null;     // the experiments' element: the panel, or the list
+  let focusBefore = null;
 
   function make(tag, attributes = {}, text = "") {
     const element = document.createElement(tag);
@@ -26,10 +30,15 @@ var calvendraExperimentPanel = (() => {
     return url.pathname.split("/").pop() + url.search;
   }
 
-  function picker() {
+  // The list: the loaded experiment, if any, marked as the current page.
+  function picker(headingText) {
     const nav = make("nav", { class: "experiment-picker", "aria-labelledby": "experiment-picker-heading" });
-    nav.append(make("h2", { id: "experiment-picker-heading" }, "Break a rule"),
-      make("p", {}, "Each experiment is the program with one step changed to break a rule that keeps it sound. Pick one to run it on the real threads."));
+    nav.append(make(picked ? "h3" : "h2", { id: "experiment-picker-heading" }, headingText));
+    if (!picked) {
+      nav.append(make("p", {}, "Each experiment is the program with one step changed to break one of the rules " +
+        "that keep it sound, run on the real threads beside this page's window. Pick one to load it in place of " +
+        "the program as written."));
+    }
     const items = make("ul");
     for (const experiment of list) {
       const link = make("a", { href: address(experiment.name) }, experiment.title);
@@ -66,16 +75,19 @@ var calvendraExperimentPanel = (() => {
   // The panel of the loaded experiment. Its heading and the page's title name it at once, from
   // the page's list; the rest comes with its description.
   function panel() {
-    const section = make("section", { class: "experiment-panel", "aria-labelledby": "experiment-heading" });
-    const heading = make("h2", { id: "experiment-heading", tabindex: "-1" }, `Experiment: ${picked.title}`);
+    const section = make("section", { class: "experiment-panel", lang: "en", "aria-labelledby": "experiment-heading" });
+    const heading = make("h2", { id: "experiment-heading" }, `Experiment: ${picked.title}`);
+    const hint = make("p", { class: "experiment-hint" },
+      `${focusKey.name} comes here from the window and goes back.`);
     const rule = make("p", { class: "experiment-rule" });
     const tryIt = make("p", { class: "experiment-try" });
-    const figure = make("figure", { class: "experiment-change" });
+    const figure = make("figure", { class: "experiment-change", "aria-labelledby": "experiment-change-caption" });
     const caption = make("figcaption", { id: "experiment-change-caption" }, "The change to the program");
-    const pre = make("pre", { class: "experiment-diff", tabindex: "0", "aria-labelledby": "experiment-change-caption" });
+    // In the tab order, so that the keys can scroll it: a region named by the caption.
+    const pre = make("pre", { class: "experiment-diff", tabindex: "0", role: "region", "aria-labelledby": "experiment-change-caption" });
     figure.append(caption, pre);
     const back = make("a", { href: address(null), class: "experiment-back" }, "Back to the program as written");
-    section.append(heading, rule, tryIt, figure, back);
+    section.append(heading, hint, rule, tryIt, figure, back);
     fetch(`experiment_${picked.name}.json`)
       .then((response) => {
         if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
@@ -94,13 +106,37 @@ var calvendraExperimentPanel = (() => {
     return section;
   }
 
+  // A loaded experiment's panel goes beside the window, which page.js puts first on the desktop,
+  // and before the view of the threads, which comes later. The program as written keeps its
+  // desktop as it was: the list comes after it.
   function build() {
-    const aside = make("aside", { class: "experiments", lang: "en", "aria-label": "Experiments" });
-    if (picked) aside.append(panel());
-    aside.append(picker());
-    // After the window, which page.js puts first, and before the view of the threads, which comes
-    // later.
-    document.getElementById("desktop").append(aside);
+    if (picked) {
+      const section = panel();
+      section.append(picker("All the experiments"));
+      document.getElementById("desktop").append(section);
+      home = section;
+    } else {
+      home = picker("Break a rule");
+      home.classList.add("experiments");
+      home.lang = "en";
+      home.append(make("p", { class: "experiment-hint" }, `${focusKey.name} comes here from the window and goes back.`));
+      document.getElementById("desktop").after(home);
+    }
+    for (const link of home.querySelectorAll("a")) link.setAttribute("aria-keyshortcuts", focusKey.name);
+    document.addEventListener("keydown", onFocusKey);
+  }
+
+  // The key goes to the first link of the experiments (the way back to the program as written,
+  // or the list's first), and from anywhere in them back to where the focus was.
+  function onFocusKey(event) {
+    if (!focusKey.matches(event)) return;
+    event.preventDefault();
+    if (home.contains(document.activeElement)) {
+      if (focusBefore?.isConnected) focusBefore.focus();
+      return;
+    }
+    focusBefore = document.activeElement;
+    (home.querySelector(".experiment-back") ?? home.querySelector("a")).focus();
   }
 
   // The page's title names the experiment before the window's caption: page.js gives the page

@@ -106,7 +106,7 @@ export function useProgram(page) {
   // A fresh page with the program's window shown, its console kept for the failure messages.
   // prepare(tab) runs before the page loads: for the emulation of another screen, say.
   // deviceScaleFactor: the page shown on a screen of that scale (browserFor). search: the
-  // address's query, "?experiment=..." for instance.
+  // address's query, such as '?experiment=no_grid_lock'.
   async function open({ prepare, deviceScaleFactor, search = '' } = {}) {
     lastUsed = deviceScaleFactor === undefined ? browser : await browserFor(deviceScaleFactor);
     const tab = await lastUsed.newPage();
