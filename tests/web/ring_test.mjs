@@ -25,9 +25,15 @@ const view = {
   spin: 'section.thread-view .view-ring-spin',
 };
 
+// The page at `search`, its view built and, for an experiment, what the page keeps of it loaded.
+// Until spin's report for the experiment is written, a stand-in of it shows where it goes.
 async function openWith(search, options = {}) {
   const tab = await program.open({ search, ...options });
   await tab.waitFor(`document.querySelector('${view.section}')`, { what: 'the view to show' });
+  if (search) {
+    await tab.waitFor('globalThis.calvendraExperiment', { what: 'the experiment\'s description' });
+    await tab.evaluate('calvendraExperiment.spin ||= "a stand-in for spin\'s report\\n  on two lines"');
+  }
   return tab;
 }
 
@@ -60,6 +66,16 @@ async function coloursBetweenLanes(tab) {
   return colours;
 }
 
+// The accessibility tree's nodes with their roles, names and properties, as access_test.mjs reads them.
+async function accessibilityTree(tab) {
+  const { nodes } = await tab.send('Accessibility.getFullAXTree');
+  return nodes.filter((node) => !node.ignored).map((node) => ({
+    role: node.role?.value,
+    name: node.name?.value,
+    properties: Object.fromEntries((node.properties ?? []).map(({ name, value }) => [name, value.value])),
+  }));
+}
+
 // The ring's arrows take a colour of their own: a dark red, CanvasText under forced colours.
 const arrowColour = [0xb0, 0x00, 0x20];
 
@@ -70,13 +86,16 @@ async function checkRing(tab, { rule, lock, threads }) {
   assert.match(words, rule);
   if (lock) assert.match(words, lock);
   for (const thread of threads) assert.match(words, thread);
-  assert.equal(await tab.evaluate(`document.querySelector('${view.says}').getAttribute('role')`), 'alert',
-    'the ring\'s words are not said when they come');
+  // A screen reader says them at once: they come into an assertive live region that was there
+  // before them, as Chromium's accessibility tree tells a reader.
+  const nodes = await accessibilityTree(tab);
+  const alert = nodes.find((node) => node.role === 'alert' && node.properties.live === 'assertive');
+  assert.ok(alert, 'no assertive alert in the accessibility tree');
+  assert.ok(nodes.some((node) => node.role === 'StaticText' && node.name === words), 'the ring\'s words are not in the tree');
+  assert.ok(nodes.some((node) => node.role === 'button' && node.name === 'Start it again'), 'no button to start again');
   assert.equal(await tab.evaluate(`document.querySelector('${view.more}').hidden`), false);
-  const spin = await tab.evaluate('globalThis.calvendraExperiment?.spin ?? null');
-  if (spin?.trim()) {
-    assert.equal(await tab.evaluate(`document.querySelector('${view.spin}')?.textContent`), spin, 'spin\'s report');
-  }
+  assert.equal(await tab.evaluate(`document.querySelector('${view.spin}')?.textContent`),
+    await tab.evaluate('calvendraExperiment.spin'), 'spin\'s report');
   assert.ok((await coloursBetweenLanes(tab)).has(String(arrowColour)), 'no arrow of the ring on the lanes');
   // Start it again: the same address, the program afresh, no ring.
   const address = await tab.evaluate('location.href');
@@ -85,6 +104,7 @@ async function checkRing(tab, { rule, lock, threads }) {
   await tab.waitFor(`document.querySelector('section.window')?.checkVisibility() && document.querySelector('${view.section}')`,
     { what: 'the program afresh' });
   assert.equal(await ringWords(tab), '');
+  assert.equal(await tab.evaluate(`document.querySelector('${view.more}').hidden`), true);
   assert.equal(await tab.evaluate(`document.querySelector('${btnWork}').disabled`), false);
 }
 
