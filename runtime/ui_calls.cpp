@@ -179,15 +179,30 @@ void UiCalls::RunPending() {
 
 void UiCalls::ServeUntil(const std::function<bool()>& done) {
   for (;;) {
+    bool idled = false;
+    bool finished = false;
     {
       std::unique_lock lock(mutex_);
       // Taken calls that are still waiting come first: this may run inside a call of a batch.
+      const auto ready = [&] { return done() || TakePendingLocked() > 0; };
+      // Idle while it sleeps, as an event loop is, so that a trace tells this wait, which serves
+      // the calls, from one that only waits. Noted with the lock released, which the callers
+      // need; the wait looks at its condition again first.
+      if (!ready() && trace::On()) {
+        lock.unlock();
+        trace::Write(trace::Kind::kIdleBegins);
+        idled = true;
+        lock.lock();
+      }
       ui_waiting_ = true;
-      ui_wake_.wait(lock, [&] { return done() || TakePendingLocked() > 0; });
+      ui_wake_.wait(lock, ready);
       ui_waiting_ = false;
-      if (done())
-        return;
+      finished = done();
     }
+    if (idled)
+      trace::Note(trace::Kind::kIdleEnds);
+    if (finished)
+      return;
     if (auto call = NextTaken())
       Run(std::move(*call));
   }

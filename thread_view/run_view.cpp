@@ -11,6 +11,7 @@
 #include "runtime/trace.h"
 #include "trace_readers/json.h"
 #include "trace_readers/lanes.h"
+#include "trace_readers/ring.h"
 #include "trace_readers/roles.h"
 #include "trace_readers/summary.h"
 #include "uFrmMain.h"
@@ -143,6 +144,36 @@ std::string ShapesJson() {
   return json + "]";
 }
 
+// A ring of waits that no thread can leave, for the page to draw and say: each wait with its
+// waiter's lane and the time it began, what it waits for, and the holder's lane and the time its
+// hold (or its run of the call) began, null if it has none; times in milliseconds from the origin.
+std::string RingJson(const rt::trace::Ring& ring, std::int64_t origin_ns) {
+  using For = rt::trace::RingEdge::For;
+  using Rule = rt::trace::Ring::Rule;
+  const char* rule = ring.rule == Rule::kUiTakesNoLock   ? "uiTakesNoLock"
+                     : ring.rule == Rule::kWaitForServes ? "waitForServes"
+                                                         : "none";
+  std::string json =
+      "{\"rule\":" + Quoted(rule) + ",\"sentence\":" + Quoted(ring.sentence) + ",\"edges\":[";
+  for (std::size_t i = 0; i < ring.edges.size(); ++i) {
+    const auto& edge = ring.edges[i];
+    const char* what = edge.what == For::kLock   ? "lock"
+                       : edge.what == For::kCall ? "call"
+                                                 : "threadEnd";
+    json += std::string(i ? "," : "") + "{\"what\":" + Quoted(what) +
+            ",\"lock\":" + (edge.label ? Quoted(edge.label) : "null") +
+            ",\"from\":" + std::to_string(edge.waiter_lane) +
+            ",\"since\":" + Number(Ms(edge.wait_begin_ns, origin_ns)) +
+            ",\"to\":" + std::to_string(edge.holder_lane) + ",\"held\":" +
+            (edge.hold_begin_ns ? Number(Ms(*edge.hold_begin_ns, origin_ns)) : "null") + "}";
+  }
+  return json + "]}";
+}
+
+// How long the UI thread may leave a frame of the page unanswered before the page's frames drain
+// the trace themselves: it answers within a frame or two unless it is blocked.
+constexpr std::int64_t kUnansweredNs = 500'000'000;
+
 // The lanes' names: the UI thread's, then its workers' as the window names them.
 std::string LanesJson() {
   std::string json = Quoted(rt::trace::kUiThreadName);
@@ -155,19 +186,24 @@ std::string LanesJson() {
 
 struct TRunView::TState {
   int target = 0;
+  // The UI thread's alone.
   bool shown = true;
   bool recording = false;
   bool ending = false;    // the run has ended at end_ns; the next event finishes it
   bool teardown = false;  // the window is closing
-  std::int64_t origin_ns = 0;
   std::int64_t end_ns = 0;
+  // What a drain reads and changes, which the UI thread and the page's frames share: guarded by
+  // drain_mutex, but for the UI thread's reads of origin_ns, which only it writes.
+  std::int64_t origin_ns = 0;
   rt::trace::TraceLanes lanes{kRoles};
+  rt::trace::RingWatch ring{kRoles};
 
   void OnEvent(TEventKind kind) {
     // Once the window closes, the page's frames own this state (HandToPage): an event still queued
     // then, which an error box during the teardown would dispatch, must not touch it as well.
     if (teardown)
       return;
+    Reclaim(kind == kFrame);
     if (kind == kFrame) {
       if (ending)
         Finish(false);
@@ -180,6 +216,8 @@ struct TRunView::TState {
       if (recording)
         rt::trace::Stop();
       recording = ending = false;
+      std::lock_guard lock(drain_mutex);
+      live_view = nullptr;
     }
   }
 
@@ -187,9 +225,15 @@ struct TRunView::TState {
   void Begin(bool closing) {
     if (ending)
       Finish(false);
+    Reclaim(false);
     rt::trace::Start();
-    lanes = rt::trace::TraceLanes(kRoles);
-    origin_ns = rt::trace::Now();
+    {
+      std::lock_guard lock(drain_mutex);
+      lanes = rt::trace::TraceLanes(kRoles);
+      ring = rt::trace::RingWatch(kRoles);
+      origin_ns = rt::trace::Now();
+      live_view = this;
+    }
     recording = true;
     teardown = closing;
   }
@@ -198,61 +242,113 @@ struct TRunView::TState {
     page::Send([closing] { view_js::begin(closing); });
   }
 
-  void Take(bool last) { page::Send(Taken(last)); }
+  void Take(bool last) {
+    page::TRequest request;
+    {
+      std::lock_guard lock(drain_mutex);
+      request = Taken(last);
+    }
+    page::Send(std::move(request));
+  }
 
-  // What Take hands on, as a request for the page.
+  // What Take hands on, as a request for the page; with drain_mutex held. Each drain also looks
+  // for a ring of waits, which the page is told of once it stands.
   page::TRequest Taken(bool last) {
-    lanes.Add(rt::trace::Drain());
+    const rt::trace::Batch batch = rt::trace::Drain();
+    lanes.Add(batch);
     const std::int64_t now = last ? end_ns : rt::trace::Now();
     auto closed = Encoded(lanes.TakeClosed(last), origin_ns);
     auto open = Encoded(lanes.Open(now), origin_ns);
     auto pending = Encoded(lanes.TakePending(), origin_ns);
+    std::string stuck;
+    if (const auto found = ring.Look(lanes.Stretches(), batch, now))
+      stuck = RingJson(*found, origin_ns);
     return [closed = std::move(closed), open = std::move(open), pending = std::move(pending),
-            now = Ms(now, origin_ns)] { view_js::add(closed, open, pending, now); };
+            now = Ms(now, origin_ns), stuck = std::move(stuck)] {
+      view_js::add(closed, open, pending, now);
+      if (!stuck.empty())
+        view_js::ring(stuck.c_str());
+    };
   }
 
   // While the window closes, the UI thread waits for the workers and takes no events: the page's
   // frames then drain the trace themselves, on the browser's main thread, until the view is freed
   // (PageFrame). The UI thread touches none of the view's state meanwhile.
   void HandToPage() {
-    std::lock_guard lock(page_mutex);
+    std::lock_guard lock(drain_mutex);
     page_drains_for = this;
+    taken_over = false;
   }
   static void TakeBack() {
-    std::lock_guard lock(page_mutex);
-    page_drains_for = nullptr;
+    std::lock_guard lock(drain_mutex);
+    page_drains_for = live_view = nullptr;
+    taken_over = false;
+    frame_asked_ns = 0;
   }
 
-  // The browser's main thread: a frame of the page asks for what came since the last. The request
-  // is made under the lock, and drawn after it: the UI thread's TakeBack waits for the one, never
-  // for the page's drawing.
+  // The UI thread is here, so it answers the page's frames again: it takes the drain back from
+  // the page, if the page took it over (PageFrame). `answers`: it answers the frame asked for.
+  static void Reclaim(bool answers) {
+    std::lock_guard lock(drain_mutex);
+    if (answers)
+      frame_asked_ns = 0;
+    if (taken_over)
+      page_drains_for = nullptr;
+    taken_over = false;
+  }
+
+  // The browser's main thread: a frame of the page asks for what came since the last. The UI
+  // thread answers, unless the page drains for it: at the teardown, or once it has left a frame
+  // unanswered for kUnansweredNs (a UI thread that has deadlocked never answers again; the page
+  // asks again meanwhile, view.js). The request is made under the lock, and drawn after it: the
+  // UI thread waits for the one, never for the page's drawing.
   static void PageFrame(int target) {
     page::TRequest draw;
+    bool ask = false;
     {
-      std::lock_guard lock(page_mutex);
-      if (page_drains_for)
+      std::lock_guard lock(drain_mutex);
+      const std::int64_t now = rt::trace::Now();
+      if (!page_drains_for && live_view && frame_asked_ns != 0 &&
+          now - frame_asked_ns >= kUnansweredNs) {
+        page_drains_for = live_view;
+        taken_over = true;
+      }
+      if (page_drains_for) {
         draw = page_drains_for->Taken(false);
+      } else if (frame_asked_ns == 0) {
+        frame_asked_ns = now;
+        ask = true;
+      }
     }
     if (draw)
       draw();
-    else
+    else if (ask)
       PostEvent({kFrame, target});
   }
 
-  static std::mutex page_mutex;
-  static TState* page_drains_for;  // guarded by page_mutex
+  static std::mutex drain_mutex;
+  static TState* page_drains_for;      // guarded by drain_mutex
+  static TState* live_view;            // guarded by drain_mutex: the view while it records
+  static bool taken_over;              // guarded by drain_mutex: the page drains for a blocked UI
+  static std::int64_t frame_asked_ns;  // guarded by drain_mutex: a frame unanswered since, or 0
 
   // The run, or the teardown, is over at end_ns: the last of it, its numbers and its JSON go to
   // the page. `gone`: the program is about to end, so this waits until the page has them.
   void Finish(bool gone) {
     rt::trace::Stop();
-    Take(true);
-    const auto& threads = lanes.Threads();
-    page::TRequest request =
-        [summary = SummaryJson(
-             rt::trace::SummariseRun(lanes.Stretches(), threads, kRoles, origin_ns, end_ns)),
-         json = rt::trace::TraceEventJson(threads, lanes.Stretches(), origin_ns),
-         closing = teardown] { view_js::finish(summary.c_str(), json.c_str(), closing); };
+    page::TRequest last;
+    page::TRequest request;
+    {
+      std::lock_guard lock(drain_mutex);
+      last = Taken(true);
+      const auto& threads = lanes.Threads();
+      request = [summary = SummaryJson(rt::trace::SummariseRun(lanes.Stretches(), threads, kRoles,
+                                                               origin_ns, end_ns)),
+                 json = rt::trace::TraceEventJson(threads, lanes.Stretches(), origin_ns),
+                 closing = teardown] { view_js::finish(summary.c_str(), json.c_str(), closing); };
+      live_view = nullptr;
+    }
+    page::Send(std::move(last));
     if (gone)
       page::Ask(request);
     else
@@ -261,8 +357,11 @@ struct TRunView::TState {
   }
 };
 
-std::mutex TRunView::TState::page_mutex;
+std::mutex TRunView::TState::drain_mutex;
 TRunView::TState* TRunView::TState::page_drains_for = nullptr;
+TRunView::TState* TRunView::TState::live_view = nullptr;
+bool TRunView::TState::taken_over = false;
+std::int64_t TRunView::TState::frame_asked_ns = 0;
 
 TRunView::TRunView() : state_(std::make_unique<TState>()) {
   TState* state = state_.get();

@@ -3,8 +3,10 @@
 // stretch under the pointer or picked with the keys, in words; a zoom from the whole run down to a
 // few microseconds, by the keys, buttons, Ctrl+wheel and a pinch; a switch that shows or hides the
 // view, remembered by the page; the last run's numbers as a table; and a button that saves the
-// last run as trace-event JSON. It runs on the browser's main thread only, and never waits for
-// the program: it asks for what came since its last frame, and draws it when it comes.
+// last run as trace-event JSON; a ring of waits that no thread can leave (a deadlock), drawn as
+// arrows and said in words, once the program finds one. It runs on the browser's main thread
+// only, and never waits for the program: it asks for what came since its last frame, and draws it
+// when it comes.
 //
 // Loaded by the page on the browser's main thread alone, as page.js is.
 var calvendraView = (() => {
@@ -54,6 +56,7 @@ var calvendraView = (() => {
     closeAt: null,    // when the close box was pressed, during a run
     teardown: false,  // the axis starts at the close box
     ended: false,     // the run, or the teardown, is over
+    ring: null,       // a ring of waits that no thread can leave, as the program found it (ring)
   };
   // The stretch of time that the lanes show: null for the whole run, or { from, span } in ms.
   let zoom = null;
@@ -135,10 +138,11 @@ var calvendraView = (() => {
     curveItem.append(make("span", { class: "swatch curve" }), document.createTextNode("calls waiting for the UI thread"));
     legend.append(curveItem);
     const twin = make("div", { class: "view-twin" });
-    body.append(lanes, zoomBar, hint, legend, twin);
+    const ring = makeRingBox();
+    body.append(lanes, ring.box, zoomBar, hint, legend, twin);
     section.append(bar, body);
     document.getElementById("desktop").append(section);
-    view = { section, toggle, save, body, lanes, layers, option, legend, twin, zoomButtons, zoomStatus };
+    view = { section, toggle, save, body, lanes, layers, option, legend, twin, zoomButtons, zoomStatus, ring };
 
     toggle.addEventListener("click", () => setShown(toggle.getAttribute("aria-checked") !== "true"));
     save.addEventListener("click", saveTrace);
@@ -199,8 +203,9 @@ var calvendraView = (() => {
     build();
     Object.assign(run, {
       marks: [], lanes: 0, mostPending: 4, open: [], pending: [], now: 0, span: closing ? 200 : 1000, live: true, waiting: false,
-      closeAt: closing ? 0 : null, teardown: !!closing, ended: false,
+      closeAt: closing ? 0 : null, teardown: !!closing, ended: false, ring: null,
     });
+    showRing();
     current = null;
     hovered = null;
     if (zoom) setZoom(null);
@@ -213,11 +218,27 @@ var calvendraView = (() => {
   // The view asks ten times a second, once a second under reduced motion: drawn at the page's
   // every frame, it would take the workers' share of a busy machine's cores, and their pauses
   // would last longer.
+  let framesAsked = 0;
   function askForFrame() {
     if (!run.live || run.waiting || view.body.hidden) return;
     run.waiting = true;
+    const asked = ++framesAsked;
     const reduced = matchMedia("(prefers-reduced-motion: reduce)").matches;
-    setTimeout(() => requestAnimationFrame(() => Module["_calvendra_view_frame"](target)), reduced ? 1000 : 100);
+    setTimeout(() => requestAnimationFrame(() => {
+      Module["_calvendra_view_frame"](target);
+      askAgain(asked);
+    }), reduced ? 1000 : 100);
+  }
+
+  // The UI thread answers the frames during a run; a UI thread that has deadlocked never does. The
+  // page asks again while a frame goes unanswered, and the program then drains the trace on this
+  // thread instead (run_view.cpp), so that the page shows the threads as they stand.
+  function askAgain(asked) {
+    setTimeout(() => {
+      if (asked !== framesAsked || !run.live || !run.waiting || view.body.hidden) return;
+      Module["_calvendra_view_frame"](target);
+      askAgain(asked);
+    }, 250);
   }
 
   // What came since the last frame: closed marks, the open ones, the curve's new points, each a
@@ -264,6 +285,44 @@ var calvendraView = (() => {
     askForFrame();
   }
 
+  // A ring of waits that the program found standing: no thread of it can go on. Its arrows go on
+  // the lanes, its sentence to the words under them, which a screen reader says at once.
+  function ring(found) {
+    build();
+    run.ring = found;
+    showRing();
+    drawOverlay();
+  }
+
+  // The ring's words: an alert, there from the start (a live region that appears with its words
+  // may go unsaid), then what spin says of the same program, if an experiment is loaded, and a
+  // button that loads the program afresh.
+  function makeRingBox() {
+    const box = make("div", { class: "view-ring" });
+    const says = make("p", { class: "view-ring-says", role: "alert" });
+    const more = make("div", { class: "view-ring-more", hidden: "" });
+    box.append(says, more);
+    return { box, says, more };
+  }
+
+  function showRing() {
+    if (!view) return;
+    const { says, more } = view.ring;
+    const found = run.ring;
+    says.textContent = found ? "Deadlock: " + found.sentence : "";
+    more.replaceChildren();
+    more.hidden = !found;
+    if (!found) return;
+    const spin = globalThis.calvendraExperiment?.spin;
+    if (typeof spin === "string" && spin.trim()) {
+      more.append(make("h3", { id: "thread-view-spin" }, "What spin reports for the same program"),
+        make("pre", { class: "view-ring-spin", "aria-labelledby": "thread-view-spin" }, spin));
+    }
+    const again = make("button", { type: "button", class: "view-ring-again" }, "Start it again");
+    again.addEventListener("click", () => location.reload());
+    more.append(again);
+  }
+
   // The run, or the teardown, is over: its last marks have come; its numbers and its JSON.
   function finish(summary, json, closed) {
     build();
@@ -306,6 +365,7 @@ var calvendraView = (() => {
       background: resolve(forced ? "Canvas" : "#ffffff"),
       focus: resolve(forced ? "Highlight" : "#000000"),
       curve: resolve(forced ? "LinkText" : "#c00000"),
+      ring: resolve(forced ? "CanvasText" : "#b00020"),
     };
     probe.remove();
     return result;
@@ -503,6 +563,7 @@ var calvendraView = (() => {
     };
     if (run.closeAt !== null) line(run.closeAt, "close box");
     if (run.ended && run.teardown) line(run.now, "window gone");
+    drawRing(ctx, width);
     const picked = pickedMark();
     if (picked) {
       const top = laneTop(picked.lane);
@@ -511,6 +572,61 @@ var calvendraView = (() => {
       ctx.lineWidth = 2;
       ctx.strokeRect(left - 2, top - 1, Math.max(2, clampedX(picked.end, width) - left) + 4, geometry.lane + 2);
     }
+  }
+
+  // The ring's arrows: from where each wait began to where what it waits for began on its holder's
+  // lane, the hold of the lock or the UI thread's run of the call; dashed to the present on the
+  // holder's lane when that has not begun (a call not run yet, a thread's end). A ring's waits
+  // often begin within a pixel of each other: each arrow bows out further than the one before.
+  function drawRing(ctx, width) {
+    if (!run.ring) return;
+    const middle = (lane) => laneTop(lane) + geometry.lane / 2;
+    run.ring.edges.forEach((edge, index) => {
+      if (edge.from < 0 || edge.to < 0) return;
+      const from = { x: clampedX(edge.since, width), y: middle(edge.from) };
+      const to = { x: clampedX(edge.held ?? run.now, width), y: middle(edge.to) };
+      drawRingArrow(ctx, from, to, 14 + 12 * index, edge.held === null);
+    });
+  }
+
+  // An arrow between two points of the lanes, bowed out by `bow` pixels towards later times, in a
+  // colour of its own over a halo of the background, so that it shows over any mark; the system's
+  // colours under forced colours.
+  function drawRingArrow(ctx, from, to, bow, dashed) {
+    const dx = to.x - from.x;
+    const dy = to.y - from.y;
+    const across = Math.hypot(dx, dy) || 1;
+    const side = dy > 0 ? -1 : 1;  // the normal that points to the right
+    const bend = { x: (from.x + to.x) / 2 + side * (-dy / across) * bow, y: (from.y + to.y) / 2 + side * (dx / across) * bow };
+    const angle = Math.atan2(to.y - bend.y, to.x - bend.x);
+    const head = 7;
+    const path = () => {
+      ctx.beginPath();
+      ctx.moveTo(from.x, from.y);
+      ctx.quadraticCurveTo(bend.x, bend.y, to.x, to.y);
+      ctx.moveTo(to.x, to.y);
+      ctx.lineTo(to.x - head * Math.cos(angle - 0.45), to.y - head * Math.sin(angle - 0.45));
+      ctx.moveTo(to.x, to.y);
+      ctx.lineTo(to.x - head * Math.cos(angle + 0.45), to.y - head * Math.sin(angle + 0.45));
+    };
+    ctx.save();
+    ctx.lineCap = "round";
+    ctx.setLineDash([]);
+    ctx.strokeStyle = palette.background;
+    ctx.lineWidth = 5;
+    path();
+    ctx.stroke();
+    ctx.strokeStyle = palette.ring;
+    ctx.lineWidth = 2;
+    ctx.setLineDash(dashed ? [4, 3] : []);
+    path();
+    ctx.stroke();
+    ctx.setLineDash([]);
+    ctx.fillStyle = palette.ring;
+    ctx.beginPath();
+    ctx.arc(from.x, from.y, 3, 0, 2 * Math.PI);
+    ctx.fill();
+    ctx.restore();
   }
 
   // The marks of a lane that the keys step through, in the order of their times: all but idling.
@@ -809,5 +925,5 @@ var calvendraView = (() => {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
-  return { create, begin, add, closing, finish };
+  return { create, begin, add, closing, ring, finish };
 })();

@@ -9,14 +9,6 @@ namespace {
 
 using Shape = LaneMark::Shape;
 
-// 0 for the UI thread, k for worker k, -1 for any other thread.
-int LaneOfName(const Roles& roles, std::string_view name) {
-  if (name == kUiThreadName)
-    return 0;
-  const int k = WorkerNumber(roles, name);
-  return k > 0 ? k : -1;
-}
-
 }  // namespace
 
 Shape TraceLanes::ShapeOf(const Stretch& s) const {

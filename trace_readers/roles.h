@@ -17,4 +17,8 @@ struct Roles {
 // The number of the worker named `name`, from 1; 0 when `name` is no worker's.
 int WorkerNumber(const Roles& roles, std::string_view name);
 
+// The lane of the view of the threads that the thread named `name` has: 0 for the UI thread, k
+// for worker k, -1 for any other thread.
+int LaneOfName(const Roles& roles, std::string_view name);
+
 }  // namespace rt::trace

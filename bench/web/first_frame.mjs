@@ -13,47 +13,14 @@
 
 import { Browser } from '../../tests/web/cdp.mjs';
 import { pageAddress } from '../../tests/web/serve.mjs';
+import { firstFrame, firstFrameProbe, median } from './measure.mjs';
 
 // Of each page, taking turns. On a loaded machine the ratio of the medians of 25 loads each moved
 // by up to 3 % either way from run to run, that of 50 by about half that.
 const loads = 50;
-const settleMs = 500;  // on a blank page before each load
 const goal = 1.10;
 // The program's window and the bare page's box.
 const windowSelector = 'section.window, #bare-window';
-
-// Runs in every page before its own scripts: resolves with the time at which the frame after the
-// first one that shows the window starts. The window shows in the first frame that lays it out
-// with a size, which a ResizeObserver learns as that frame is made, after its layout: asking at
-// each change of the page whether the window is visible would make the page compute its style
-// there and then, a cost that falls on the page that changes itself the more often.
-const firstFrameProbe = `
-  globalThis.calvendraFirstFrame = new Promise((resolve) => {
-    const sized = new ResizeObserver(([entry], observer) => {
-      if (entry.contentRect.width === 0) return;  // still hidden: no box
-      observer.disconnect();
-      requestAnimationFrame(resolve);  // runs as the next frame starts
-    });
-    new MutationObserver((_, observer) => {
-      const element = document.querySelector(${JSON.stringify(windowSelector)});
-      if (!element) return;
-      observer.disconnect();
-      sized.observe(element);
-    }).observe(document, { subtree: true, childList: true });
-  });`;
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
-async function firstFrame(page, url) {
-  await page.open('about:blank');
-  await new Promise((resolve) => setTimeout(resolve, settleMs));
-  await page.open(url);
-  return await page.evaluate('globalThis.calvendraFirstFrame');
-}
 
 async function main([ourPage, barePage]) {
   if (!ourPage || !barePage) throw new Error('usage: first_frame.mjs <our page> <bare page>');
@@ -62,7 +29,7 @@ async function main([ourPage, barePage]) {
   const browser = await Browser.launch();
   try {
     const page = await browser.newPage();
-    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: firstFrameProbe });
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: firstFrameProbe(windowSelector) });
     // One untimed load of each first, so that neither pays alone for filling the caches.
     await firstFrame(page, ours);
     await firstFrame(page, bare);

@@ -9,34 +9,12 @@
 
 import { Browser } from '../../tests/web/cdp.mjs';
 import { pageAddress } from '../../tests/web/serve.mjs';
+import { median, timedRun } from './measure.mjs';
 
 const runs = 5;  // of each, taking turns
 const goal = 1.02;
 const button = 'section.window .client button';
 const toggle = 'section.thread-view [role=switch]';
-
-// Clicks the button and resolves with the milliseconds until the run has enabled it again.
-const timedRun = `new Promise((resolve) => {
-  const button = document.querySelector(${JSON.stringify(button)});
-  let disabled = false;
-  const started = performance.now();
-  const watch = new MutationObserver(() => {
-    if (button.disabled) {
-      disabled = true;
-    } else if (disabled) {
-      watch.disconnect();
-      resolve(performance.now() - started);
-    }
-  });
-  watch.observe(button, { attributes: true, attributeFilter: ['disabled'] });
-  button.click();
-})`;
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
 
 async function main([program]) {
   if (!program) throw new Error('usage: view_makespan.mjs <the program\'s page>');
@@ -55,7 +33,7 @@ async function main([program]) {
     })()`);
     const runWith = async (shown) => {
       await showView(shown);
-      return page.evaluate(timedRun, { timeoutMs: 120_000 });
+      return page.evaluate(timedRun(button), { timeoutMs: 120_000 });
     };
     await runWith(true);  // untimed: the first run fills the caches
     const samples = { shown: [], hidden: [] };

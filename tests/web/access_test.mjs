@@ -171,4 +171,14 @@ describe('axe-core finds nothing', { skip: axeMissing }, () => {
     await tab.click(`${sgNums} td`);
     await audit(tab);
   });
+
+  // A build without the experiments has none to load.
+  test('with an experiment loaded, its panel and its change beside the window', async (t) => {
+    let tab = await program.open();
+    const [first] = await tab.evaluate('calvendraExperiments.list');
+    if (!first) return t.skip('built without the experiments');
+    tab = await program.open({ search: `?experiment=${first.name}` });
+    await tab.waitFor('globalThis.calvendraExperiment', { what: 'the experiment\'s description' });
+    await audit(tab);
+  });
 });

@@ -316,10 +316,13 @@ export class Page {
   }
 
   // The centre of an element in CSS pixels of the viewport, the coordinates the mouse events use.
+  // The element is scrolled into the viewport first, where a user would bring it to reach it; one
+  // in sight already stays where it is.
   async centreOf(selector) {
     const centre = await this.evaluate(`(() => {
       const element = document.querySelector(${JSON.stringify(selector)});
       if (!element) return null;
+      element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
       const box = element.getBoundingClientRect();
       return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
     })()`);

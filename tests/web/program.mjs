@@ -105,8 +105,9 @@ export function useProgram(page) {
 
   // A fresh page with the program's window shown, its console kept for the failure messages.
   // prepare(tab) runs before the page loads: for the emulation of another screen, say.
-  // deviceScaleFactor: the page shown on a screen of that scale (browserFor).
-  async function open({ prepare, deviceScaleFactor } = {}) {
+  // deviceScaleFactor: the page shown on a screen of that scale (browserFor). search: the
+  // address's query, such as '?experiment=no_grid_lock'.
+  async function open({ prepare, deviceScaleFactor, search = '' } = {}) {
     lastUsed = deviceScaleFactor === undefined ? browser : await browserFor(deviceScaleFactor);
     const tab = await lastUsed.newPage();
     const console = [];
@@ -114,7 +115,7 @@ export function useProgram(page) {
     tab.console = console;
     consoles.push(console);
     if (prepare) await prepare(tab);
-    await tab.open(url);
+    await tab.open(url + search);
     assert.equal(await tab.evaluate('globalThis.crossOriginIsolated'), true,
       'the page is not cross-origin isolated: its threads could not start');
     await waitForWindow(tab, 'the window to show');
