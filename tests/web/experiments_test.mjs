@@ -148,12 +148,12 @@ describe('what the experiments do on the real threads', () => {
     assert.equal(workers.reduce((sum, worker) => sum + worker.rows.length, 0), taskCount, 'the rows taken');
     const twice = [...takenBy].filter(([, names]) => names.length > 1);
     assert.ok(twice.length > 0, `no row was taken twice: ${JSON.stringify(workers)}`);
-    // A row that no worker took is never summed, in the lanes (the twin) as in the table.
+    // A row that no worker took, in the lanes (the twin), and that has no sum in the table. (A
+    // worker files its sum under the row that FCurRow has come to when its read returns, which
+    // another worker's step may have moved on from the row it read: the two lists may differ.)
     const sums = await readSums(tab);
-    const never = sums.map((_, index) => index + 1).filter((row) => !takenBy.has(row));
-    assert.ok(never.length > 0, `every row was taken: ${JSON.stringify(workers)}`);
-    assert.deepEqual(sums.map((sum, index) => sum === '' ? index + 1 : null).filter(Boolean), never,
-      'the table\'s empty sums are not the rows that no worker took');
+    const never = sums.map((sum, index) => sum === '' && !takenBy.has(index + 1) ? index + 1 : null).filter(Boolean);
+    assert.ok(never.length > 0, `every row was taken or summed: ${JSON.stringify({ workers, sums })}`);
     await leave(tab);
   });
 
