@@ -6,7 +6,7 @@
 // only then, and kept as globalThis.calvendraExperiment for the view of the threads.
 //
 // Loaded by the page on the browser's main thread alone, as page.js is.
-var calvendraExperimentPanel = (() => {
+(() => {
   const { list, picked } = globalThis.calvendraExperiments;
   // The key that comes here from the window, whose Tab goes round its own controls, and goes back.
   const focusKey = { name: "Alt+Shift+E", matches: (event) => event.code === "KeyE" && event.altKey && event.shiftKey && !event.ctrlKey && !event.metaKey };
@@ -98,7 +98,7 @@ var calvendraExperimentPanel = (() => {
         rule.textContent = `The rule it breaks: ${experiment.rule}`;
         tryIt.textContent = `What to try: ${experiment.try}`;
         caption.textContent = `The change to ${experiment.diff.match(/^\+\+\+ (?:b\/)?(\S+)/m)?.[1] ?? "the program"}, ` +
-          "lines marked \u2212 removed and + added";
+          "lines marked - removed and + added";
         showDiff(pre, experiment.diff);
         dispatchEvent(new Event("calvendra-experiment"));
       })
@@ -148,5 +148,4 @@ var calvendraExperimentPanel = (() => {
   if (list.length) build();
   nameInTitle();
   addEventListener("calvendra-started", nameInTitle, { once: true });
-  return { picked };
 })();
