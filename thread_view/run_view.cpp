@@ -56,6 +56,20 @@ std::vector<double> Encoded(const std::vector<rt::trace::LaneMark>& marks, std::
   return numbers;
 }
 
+// Three numbers a link: what it is (WaitLink::For), the wait's mark and the release's mark.
+std::vector<double> Encoded(const std::vector<rt::trace::LaneLink>& closed,
+                            const std::vector<rt::trace::LaneLink>& open) {
+  std::vector<double> numbers;
+  numbers.reserve((closed.size() + open.size()) * 3);
+  for (const auto* links : {&closed, &open}) {
+    for (const auto& link : *links) {
+      numbers.insert(numbers.end(), {static_cast<double>(link.what), static_cast<double>(link.wait),
+                                     static_cast<double>(link.release)});
+    }
+  }
+  return numbers;
+}
+
 // Two numbers a point: its time and the count of calls waiting from then on.
 std::vector<double> Encoded(const std::vector<rt::trace::PendingPoint>& points,
                             std::int64_t origin_ns) {
@@ -207,8 +221,10 @@ struct TRunView::TState {
     auto closed = Encoded(lanes.TakeClosed(last), origin_ns);
     auto open = Encoded(lanes.Open(now), origin_ns);
     auto pending = Encoded(lanes.TakePending(), origin_ns);
+    auto links = Encoded(lanes.TakeLinks(), lanes.OpenLinks(now));
     return [closed = std::move(closed), open = std::move(open), pending = std::move(pending),
-            now = Ms(now, origin_ns)] { view_js::add(closed, open, pending, now); };
+            links = std::move(links),
+            now = Ms(now, origin_ns)] { view_js::add(closed, open, pending, links, now); };
   }
 
   // While the window closes, the UI thread waits for the workers and takes no events: the page's
