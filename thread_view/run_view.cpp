@@ -56,7 +56,12 @@ std::vector<double> Encoded(const std::vector<rt::trace::LaneMark>& marks, std::
   return numbers;
 }
 
-// Three numbers a link: what it is (WaitLink::For), the wait's mark and the release's mark.
+// Three numbers a link: what it is (WaitLink::For, numbered as view.seam says), the wait's mark and
+// the release's mark.
+using For = rt::trace::WaitLink::For;
+static_assert(static_cast<int>(For::kLock) == 0 && static_cast<int>(For::kUiThread) == 1 &&
+                  static_cast<int>(For::kQueued) == 2,
+              "the links' kinds as view.seam numbers them");
 std::vector<double> Encoded(const std::vector<rt::trace::LaneLink>& closed,
                             const std::vector<rt::trace::LaneLink>& open) {
   std::vector<double> numbers;

@@ -440,7 +440,8 @@ test('the keys zoom to a few microseconds, where the axis and the words go to mi
     await tab.press('ArrowRight');
     picked = await told();
   }
-  const acrossTheRun = /^worker 1: waiting for the grid lock, \d+\.\d ms \(from \d+\.\d ms to \d+\.\d ms\)$/;
+  // What held it up follows, if anything did (the arrows' test reads it).
+  const acrossTheRun = /^worker 1: waiting for the grid lock, \d+\.\d ms \(from \d+\.\d ms to \d+\.\d ms\);/;
   assert.match(picked, acrossTheRun);
   // Each + halves the span about the picked stretch, down to 5 µs; more presses change nothing.
   await tab.evaluate('axisLabels.length = 0');
@@ -459,7 +460,7 @@ test('the keys zoom to a few microseconds, where the axis and the words go to mi
   for (const label of narrow.labels.slice(1)) assert.match(label, /^\+\d µs$/);
   const close = await told();
   // Under a millisecond in microseconds; a longer wait (behind a holder's Synchronize) to the microsecond.
-  assert.match(close, /^worker 1: waiting for the grid lock, (\d+ µs|\d+\.\d{3} ms) \(from \d+\.\d{3} ms to \d+\.\d{3} ms\)$/);
+  assert.match(close, /^worker 1: waiting for the grid lock, (\d+ µs|\d+\.\d{3} ms) \(from \d+\.\d{3} ms to \d+\.\d{3} ms\);/);
   const [, begin, end] = /from (\S+) ms to (\S+) ms/.exec(close).map(Number);
   assert.ok(narrow.status.from <= end && begin <= narrow.status.to, `${close} lies outside ${narrow.status.text}`);
   // Shift+arrows move along by a quarter of the span; - doubles it; 0 shows the whole run again.
