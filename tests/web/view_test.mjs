@@ -212,7 +212,8 @@ test('a stretch picked with the keys or the pointer is told in words; the key go
   })()`);
   await tab.press('ArrowDown');
   await tab.press('ArrowRight');
-  assert.match(await told(), /^worker 1: (waiting for the grid lock|holding the grid lock|summing row \d+ \(n = \d+\)|.*), \d+\.\d ms \(from \d+\.\d ms to \d+\.\d ms\)$/);
+  // A wait's words go on to what it waited for.
+  assert.match(await told(), /^worker 1: (waiting for the grid lock|holding the grid lock|summing row \d+ \(n = \d+\)|.*), \d+\.\d ms \(from \d+\.\d ms to \d+\.\d ms\)(; .*)?$/);
   await tab.press('ArrowUp');
   assert.match(await told(), /^UI: /);
   // The pointer along worker 1's lane, within the first 60 % of the axis, which the run fills at
@@ -565,7 +566,17 @@ test('under forced colours the lanes are drawn in the system\'s colours', async 
     for (let x = alongAxis(box, 0); x < alongAxis(box, 1); x += 3) gaps.add(String(image.pixel(Math.round(x), Math.round(laneMiddle(box, k) + 15))));
   }
   assert.ok(gaps.has(String(canvas)), `no background in the Canvas colour: ${[...gaps].join(' ')}`);
-  // A picked wait's arrows: CanvasText over a halo of Canvas.
+});
+
+// In the dark scheme, where the system's colours are not the page's own black on white.
+test('under forced colours a picked wait\'s arrows take the system\'s colours', async () => {
+  const tab = await freshPage({
+    prepare: (page) => page.send('Emulation.setEmulatedMedia', {
+      features: [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: 'dark' }],
+    }),
+  });
+  await run(tab);
+  await tab.waitFor(`!document.querySelector('${view.save}').disabled`, { what: 'the run\'s end in the view' });
   await recordArrows(tab);
   await tab.press('V', { alt: true, shift: true });
   await pickWithKeys(tab, /; the UI thread ran its call from /);
@@ -578,9 +589,11 @@ test('under forced colours the lanes are drawn in the system\'s colours', async 
     probe.remove();
     return ctx.fillStyle;
   })`);
+  assert.notDeepEqual(system, ['#000000', '#ffffff'], 'the emulated system colours are the page\'s own');
+  // Each line's halo first, then the line over it.
   const drawn = await arrowsDrawn(tab);
   assert.ok(drawn.length >= 1, 'no arrow drawn');
-  for (const line of drawn) assert.deepEqual([...new Set(line.colours)].sort(), [...system].sort(), `${JSON.stringify(line)}, not ${system}`);
+  for (const line of drawn) assert.deepEqual(line.colours, [system[1], system[0]], JSON.stringify(line));
 });
 
 test('under reduced motion the view asks for new stretches at most once a second', async () => {
