@@ -238,6 +238,7 @@ var calvendraView = (() => {
     for (let i = 0; i + 5 < closed.length; i += 6) {
       added.push({ lane: closed[i], shape: closed[i + 1], begin: closed[i + 2], end: closed[i + 3], row: closed[i + 4], number: closed[i + 5] });
     }
+    const openBefore = run.open;
     run.open = [];
     for (let i = 0; i + 5 < open.length; i += 6) {
       run.open.push({ lane: open[i], shape: open[i + 1], begin: open[i + 2], end: open[i + 3], row: open[i + 4], number: open[i + 5] });
@@ -250,6 +251,11 @@ var calvendraView = (() => {
     for (const mark of added) run.lanes = Math.max(run.lanes, mark.lane + 1);
     run.marks.push(...added);
     addLinks(links);
+    // An open mark under the pointer is the same stretch among the new ones, so that its arrows stay.
+    if (hovered && openBefore.includes(hovered)) {
+      const same = (mark) => mark.lane === hovered.lane && mark.shape === hovered.shape && mark.begin === hovered.begin;
+      hovered = run.open.find(same) ?? added.find(same) ?? null;
+    }
     run.now = Math.max(run.now, now);
     run.waiting = false;
     if (view.body.hidden) return;
