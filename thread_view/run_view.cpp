@@ -57,6 +57,25 @@ std::vector<double> Encoded(const std::vector<rt::trace::LaneMark>& marks, std::
   return numbers;
 }
 
+// Three numbers a link: what it is (WaitLink::For, numbered as view.seam says), the wait's mark and
+// the release's mark.
+using For = rt::trace::WaitLink::For;
+static_assert(static_cast<int>(For::kLock) == 0 && static_cast<int>(For::kUiThread) == 1 &&
+                  static_cast<int>(For::kQueued) == 2,
+              "the links' kinds as view.seam numbers them");
+std::vector<double> Encoded(const std::vector<rt::trace::LaneLink>& closed,
+                            const std::vector<rt::trace::LaneLink>& open) {
+  std::vector<double> numbers;
+  numbers.reserve((closed.size() + open.size()) * 3);
+  for (const auto* links : {&closed, &open}) {
+    for (const auto& link : *links) {
+      numbers.insert(numbers.end(), {static_cast<double>(link.what), static_cast<double>(link.wait),
+                                     static_cast<double>(link.release)});
+    }
+  }
+  return numbers;
+}
+
 // Two numbers a point: its time and the count of calls waiting from then on.
 std::vector<double> Encoded(const std::vector<rt::trace::PendingPoint>& points,
                             std::int64_t origin_ns) {
@@ -260,12 +279,13 @@ struct TRunView::TState {
     auto closed = Encoded(lanes.TakeClosed(last), origin_ns);
     auto open = Encoded(lanes.Open(now), origin_ns);
     auto pending = Encoded(lanes.TakePending(), origin_ns);
+    auto links = Encoded(lanes.TakeLinks(), lanes.OpenLinks(now));
     std::string stuck;
     if (const auto found = ring.Look(lanes.Stretches(), batch, now))
       stuck = RingJson(*found, origin_ns);
     return [closed = std::move(closed), open = std::move(open), pending = std::move(pending),
-            now = Ms(now, origin_ns), stuck = std::move(stuck)] {
-      view_js::add(closed, open, pending, now);
+            links = std::move(links), now = Ms(now, origin_ns), stuck = std::move(stuck)] {
+      view_js::add(closed, open, pending, links, now);
       if (!stuck.empty())
         view_js::ring(stuck.c_str());
     };

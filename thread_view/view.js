@@ -32,6 +32,8 @@ var calvendraView = (() => {
     terminates: { colour: "#c00000", forced: "Highlight", height: 1, instant: true },
     threadEnds: { colour: "#000000", forced: "CanvasText", height: 1, instant: true },
   };
+  // What a link of a wait says it waited for, by the numbers that view.seam gives them.
+  const linkKind = { lock: 0, uiThread: 1, queued: 2 };
   // The marks' shapes in the order of their numbers, each with what it says and its look; the
   // number of each by its name; the lanes' names. All come from the program (create).
   let shapes = [];
@@ -45,6 +47,8 @@ var calvendraView = (() => {
   let target = 0;   // the view's number for the UI thread's events
   const run = {
     marks: [],        // every closed mark: { lane, shape, begin, end, row, number }
+    links: new Map(),      // each closed wait's mark -> { what, wait, release }: the marks it joins
+    openLinks: new Map(),  // the same for the open waits, as of `now`
     lanes: 0,         // one more than the highest lane of a mark
     mostPending: 4,   // the most calls that waited at once, or 4
     open: [],         // the marks still open at `now`
@@ -136,7 +140,12 @@ var calvendraView = (() => {
     });
     const curveItem = make("li");
     curveItem.append(make("span", { class: "swatch curve" }), document.createTextNode("calls waiting for the UI thread"));
-    legend.append(curveItem);
+    const arrowItems = [["swatch arrow", "what a picked wait waits for"], ["swatch arrow released", "what released it"]].map(([kind, text]) => {
+      const item = make("li");
+      item.append(make("span", { class: kind }), document.createTextNode(text));
+      return item;
+    });
+    legend.append(curveItem, ...arrowItems);
     const twin = make("div", { class: "view-twin" });
     const ring = makeRingBox();
     body.append(lanes, ring.box, zoomBar, hint, legend, twin);
@@ -176,7 +185,7 @@ var calvendraView = (() => {
 
   // Hidden, the view records nothing: a run under way is dropped, a finished one kept.
   function setShown(shown) {
-    if (!shown && run.live) Object.assign(run, { marks: [], lanes: 0, open: [], pending: [], live: false, waiting: false });
+    if (!shown && run.live) Object.assign(run, { marks: [], links: new Map(), openLinks: new Map(), lanes: 0, open: [], pending: [], live: false, waiting: false });
     view.toggle.setAttribute("aria-checked", String(shown));
     view.body.hidden = !shown;
     storage((local) => local.setItem(storageKey, String(shown)));
@@ -202,7 +211,7 @@ var calvendraView = (() => {
   function begin(closing) {
     build();
     Object.assign(run, {
-      marks: [], lanes: 0, mostPending: 4, open: [], pending: [], now: 0, span: closing ? 200 : 1000, live: true, waiting: false,
+      marks: [], links: new Map(), openLinks: new Map(), lanes: 0, mostPending: 4, open: [], pending: [], now: 0, span: closing ? 200 : 1000, live: true, waiting: false,
       closeAt: closing ? 0 : null, teardown: !!closing, ended: false, ring: null,
     });
     showRing();
@@ -241,14 +250,16 @@ var calvendraView = (() => {
     }, 250);
   }
 
-  // What came since the last frame: closed marks, the open ones, the curve's new points, each a
-  // flat array of numbers (six a mark, two a point), and the program's time.
-  function add(closed, open, pending, now) {
+  // What came since the last frame: closed marks, the open ones, the curve's new points, the
+  // waits' links, each a flat array of numbers (six a mark, two a point, three a link), and the
+  // program's time.
+  function add(closed, open, pending, links, now) {
     build();
     const added = [];
     for (let i = 0; i + 5 < closed.length; i += 6) {
       added.push({ lane: closed[i], shape: closed[i + 1], begin: closed[i + 2], end: closed[i + 3], row: closed[i + 4], number: closed[i + 5] });
     }
+    const openBefore = run.open;
     run.open = [];
     for (let i = 0; i + 5 < open.length; i += 6) {
       run.open.push({ lane: open[i], shape: open[i + 1], begin: open[i + 2], end: open[i + 3], row: open[i + 4], number: open[i + 5] });
@@ -260,6 +271,12 @@ var calvendraView = (() => {
     }
     for (const mark of added) run.lanes = Math.max(run.lanes, mark.lane + 1);
     run.marks.push(...added);
+    addLinks(links);
+    // An open mark under the pointer is the same stretch among the new ones, so that its arrows stay.
+    if (hovered && openBefore.includes(hovered)) {
+      const same = (mark) => mark.lane === hovered.lane && mark.shape === hovered.shape && mark.begin === hovered.begin;
+      hovered = run.open.find(same) ?? added.find(same) ?? null;
+    }
     run.now = Math.max(run.now, now);
     run.waiting = false;
     if (view.body.hidden) return;
@@ -274,6 +291,21 @@ var calvendraView = (() => {
     }
     askForFrame();
   }
+
+  // A link names its marks as view.seam says: a closed one by its number, an open one by -1 - its
+  // place among the open marks. The open waits' links are new each time, as their marks are.
+  function addLinks(links) {
+    const markAt = (ref) => (ref >= 0 ? run.marks[ref] : run.open[-1 - ref]);
+    run.openLinks = new Map();
+    for (let i = 0; i + 2 < links.length; i += 3) {
+      const what = links[i];
+      const link = { what, wait: markAt(links[i + 1]), release: what === linkKind.queued ? null : markAt(links[i + 2]) };
+      if (!link.wait || (what !== linkKind.queued && !link.release)) continue;
+      (links[i + 1] < 0 ? run.openLinks : run.links).set(link.wait, link);
+    }
+  }
+
+  function linkOf(mark) { return run.links.get(mark) ?? run.openLinks.get(mark) ?? null; }
 
   // The close box was pressed during a run, `at` ms from its start. The frame asked for before
   // went to the UI thread, which takes no more events: the next one is answered.
@@ -351,6 +383,7 @@ var calvendraView = (() => {
   // the canvas takes.
   function colours() {
     const forced = matchMedia("(forced-colors: active)").matches;
+    const style = getComputedStyle(view.section);  // the arrows' colours: view.css
     const probe = make("span", { style: "forced-color-adjust: none; position: absolute" });
     document.body.append(probe);
     const resolve = (value) => {
@@ -366,6 +399,8 @@ var calvendraView = (() => {
       focus: resolve(forced ? "Highlight" : "#000000"),
       curve: resolve(forced ? "LinkText" : "#c00000"),
       ring: resolve(forced ? "CanvasText" : "#b00020"),
+      arrow: resolve(style.getPropertyValue("--view-arrow")),
+      arrowHalo: resolve(style.getPropertyValue("--view-arrow-halo")),
     };
     probe.remove();
     return result;
@@ -571,6 +606,8 @@ var calvendraView = (() => {
       ctx.strokeStyle = palette.focus;
       ctx.lineWidth = 2;
       ctx.strokeRect(left - 2, top - 1, Math.max(2, clampedX(picked.end, width) - left) + 4, geometry.lane + 2);
+      const link = linkOf(picked);
+      if (link) drawLink(ctx, link, width);
     }
   }
 
@@ -580,52 +617,65 @@ var calvendraView = (() => {
   // often begin within a pixel of each other: each arrow bows out further than the one before.
   function drawRing(ctx, width) {
     if (!run.ring) return;
-    const middle = (lane) => laneTop(lane) + geometry.lane / 2;
     run.ring.edges.forEach((edge, index) => {
       if (edge.from < 0 || edge.to < 0) return;
-      const from = { x: clampedX(edge.since, width), y: middle(edge.from) };
-      const to = { x: clampedX(edge.held ?? run.now, width), y: middle(edge.to) };
-      drawRingArrow(ctx, from, to, 14 + 12 * index, edge.held === null);
+      drawArrow(ctx, { lane: edge.from, ms: edge.since }, { lane: edge.to, ms: edge.held ?? run.now }, width,
+        { dashed: edge.held === null, bow: 14 + 12 * index, colour: palette.ring });
     });
   }
 
-  // An arrow between two points of the lanes, bowed out by `bow` pixels towards later times, in a
-  // colour of its own over a halo of the background, so that it shows over any mark; the system's
-  // colours under forced colours.
-  function drawRingArrow(ctx, from, to, bow, dashed) {
-    const dx = to.x - from.x;
-    const dy = to.y - from.y;
-    const across = Math.hypot(dx, dy) || 1;
-    const side = dy > 0 ? -1 : 1;  // the normal that points to the right
-    const bend = { x: (from.x + to.x) / 2 + side * (-dy / across) * bow, y: (from.y + to.y) / 2 + side * (dx / across) * bow };
-    const angle = Math.atan2(to.y - bend.y, to.x - bend.x);
-    const head = 7;
-    const path = () => {
-      ctx.beginPath();
-      ctx.moveTo(from.x, from.y);
-      ctx.quadraticCurveTo(bend.x, bend.y, to.x, to.y);
-      ctx.moveTo(to.x, to.y);
-      ctx.lineTo(to.x - head * Math.cos(angle - 0.45), to.y - head * Math.sin(angle - 0.45));
-      ctx.moveTo(to.x, to.y);
-      ctx.lineTo(to.x - head * Math.cos(angle + 0.45), to.y - head * Math.sin(angle + 0.45));
-    };
+  // A picked wait's two arrows. The first, from the wait's beginning, points at what it waits
+  // for: the hold of the lock, or the UI thread's run of the call, at the time the wait began, or
+  // at the hold's or run's beginning if that came later; a call not yet run, at the UI thread's
+  // lane now. The second, once the wait is over, dashed, goes from the end of what released it
+  // (the lock let go, the run over) to the wait's end.
+  function drawLink(ctx, link, width) {
+    const { wait, release } = link;
+    const to = release ? { lane: release.lane, ms: Math.max(release.begin, wait.begin) } : { lane: 0, ms: run.now };
+    drawArrow(ctx, { lane: wait.lane, ms: wait.begin }, to, width);
+    if (run.links.get(wait) === link) drawArrow(ctx, { lane: release.lane, ms: release.end }, { lane: wait.lane, ms: wait.end }, width, { dashed: true });
+  }
+
+  // An arrow on the overlay from a time on one lane to a time on another, its head at the second:
+  // from the first lane's edge that faces the second to the second's edge that faces the first,
+  // each end kept inside the lanes' box; not drawn when both ends lie beyond one side of the zoom.
+  // A halo of the background under it keeps it legible over any stretch. Bowed out by `bow`
+  // pixels to the right of its way, two arrows between the same lanes stay apart.
+  function drawArrow(ctx, from, to, width, { dashed = false, bow = 0, colour = palette.arrow } = {}) {
+    const left = geometry.gutter;
+    const right = width - geometry.right;
+    const [fromX, toX] = [x(from.ms, width), x(to.ms, width)];
+    if ((fromX < left && toX < left) || (fromX > right && toX > right)) return;
+    const inside = (value) => Math.min(right, Math.max(left, value));
+    const down = to.lane >= from.lane;
+    const start = [inside(fromX), laneTop(from.lane) + (down ? geometry.lane : 0)];
+    const end = [inside(toX), laneTop(to.lane) + (down ? 0 : geometry.lane)];
+    const across = Math.hypot(end[0] - start[0], end[1] - start[1]) || 1;
+    const bend = [(start[0] + end[0]) / 2 - bow * (end[1] - start[1]) / across,
+                  (start[1] + end[1]) / 2 + bow * (end[0] - start[0]) / across];
+    const angle = Math.atan2(end[1] - bend[1], end[0] - bend[0]);
+    const head = [-0.45, 0.45].map((turn) => [end[0] - 7 * Math.cos(angle + turn), end[1] - 7 * Math.sin(angle + turn)]);
     ctx.save();
     ctx.lineCap = "round";
-    ctx.setLineDash([]);
-    ctx.strokeStyle = palette.background;
-    ctx.lineWidth = 5;
-    path();
-    ctx.stroke();
-    ctx.strokeStyle = palette.ring;
-    ctx.lineWidth = 2;
-    ctx.setLineDash(dashed ? [4, 3] : []);
-    path();
-    ctx.stroke();
-    ctx.setLineDash([]);
-    ctx.fillStyle = palette.ring;
-    ctx.beginPath();
-    ctx.arc(from.x, from.y, 3, 0, 2 * Math.PI);
-    ctx.fill();
+    ctx.lineJoin = "round";
+    for (const [stroke, lineWidth] of [[palette.arrowHalo, 4], [colour, 1.5]]) {
+      ctx.strokeStyle = stroke;
+      ctx.lineWidth = lineWidth;
+      ctx.setLineDash(dashed && stroke === colour ? [4, 3] : []);
+      ctx.beginPath();
+      ctx.moveTo(...start);
+      ctx.quadraticCurveTo(...bend, ...end);
+      ctx.stroke();
+      ctx.setLineDash([]);
+      ctx.fillStyle = stroke;
+      ctx.beginPath();
+      ctx.moveTo(...end);
+      ctx.lineTo(...head[0]);
+      ctx.lineTo(...head[1]);
+      ctx.closePath();
+      ctx.fill();
+      if (stroke === palette.arrowHalo) ctx.stroke();
+    }
     ctx.restore();
   }
 
@@ -715,6 +765,27 @@ var calvendraView = (() => {
     return s.says;
   }
 
+  // What a picked wait waited for and what released it, in words, as its arrows show them.
+  function linkWords(mark) {
+    const lock = mark.shape === shape.waitsForGridLock || mark.shape === shape.waitsForProgressLock;
+    if (!lock && mark.shape !== shape.waitsForUi) return "";
+    const link = linkOf(mark);
+    if (!link) return lock ? "; nothing in the trace held it up" : "; its call's run is not in the trace";
+    if (link.what === linkKind.queued) return "; its call waits for the UI thread to run it";
+    const { release } = link;
+    const released = run.links.get(mark) === link;
+    if (lock) {
+      const holder = laneName(release.lane);
+      return released
+        ? `; held by ${holder} from ${ms(release.begin)}; released when ${holder} let it go at ${ms(release.end)}`
+        : `; held by ${holder} since ${ms(release.begin)}; not yet released`;
+    }
+    if (released) return `; the UI thread ran its call from ${ms(release.begin)}; released when that run ended at ${ms(release.end)}`;
+    return run.open.includes(release)
+      ? `; the UI thread runs its call since ${ms(release.begin)}; not yet released`
+      : `; the UI thread ran its call from ${ms(release.begin)} to ${ms(release.end)}; not yet released`;
+  }
+
   // The picked mark in words, as the listbox's one option: a new option each time, so that a
   // screen reader reads each as the user moves.
   function describe() {
@@ -725,7 +796,7 @@ var calvendraView = (() => {
       const s = shapes[mark.shape];
       text = s.instant
         ? `${laneName(mark.lane)}: ${says(mark)} at ${ms(mark.begin)}`
-        : `${laneName(mark.lane)}: ${says(mark)}, ${length(mark.end - mark.begin)} (from ${ms(mark.begin)} to ${ms(mark.end)})`;
+        : `${laneName(mark.lane)}: ${says(mark)}, ${length(mark.end - mark.begin)} (from ${ms(mark.begin)} to ${ms(mark.end)})${linkWords(mark)}`;
     } else if (run.marks.length === 0) {
       text = run.live ? "The run has begun." : "No run yet: the view draws the next one.";
     } else {

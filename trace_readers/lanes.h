@@ -7,6 +7,7 @@
 #include "roles.h"
 #include "runtime/trace.h"
 #include "stretches.h"
+#include "waits.h"
 
 namespace rt::trace {
 
@@ -45,6 +46,16 @@ struct PendingPoint {
   std::int32_t count;
 };
 
+// A wait joined to what it waits for, or waited for (WaitLink), by the marks of its two ends as a
+// live view has them: a closed mark by its number, which counts from 0 every mark that TakeClosed
+// has given, in their order; an open one by -1 - its place among the marks that Open gives at the
+// same time. The view finds a holder's mark given in an earlier batch by its number.
+struct LaneLink {
+  WaitLink::For what;
+  std::int64_t wait;
+  std::int64_t release;  // 0 for kQueued: no mark
+};
+
 // Turns the trace's batches, as they are drained, into what a live view draws: the marks closed
 // since it last took them, the stretches still open, and the pending calls' curve. Threads that
 // are neither the UI thread nor a worker have no lane: their steps are left out.
@@ -59,6 +70,10 @@ class TraceLanes {
   std::vector<LaneMark> TakeClosed(bool all = false);
   // The stretches still open, as if they closed at `now_ns`.
   std::vector<LaneMark> Open(std::int64_t now_ns) const;
+  // The links of the waits that TakeClosed has given since the last call: after TakeClosed.
+  std::vector<LaneLink> TakeLinks();
+  // The links of the open waits, by the marks of Open(now_ns): after TakeClosed.
+  std::vector<LaneLink> OpenLinks(std::int64_t now_ns) const;
   // The points of the pending calls' curve added since the last call.
   std::vector<PendingPoint> TakePending();
 
@@ -68,7 +83,8 @@ class TraceLanes {
  private:
   int LaneOf(std::uint64_t thread) const;
   LaneMark::Shape ShapeOf(const Stretch& s) const;
-  void AddMark(const Stretch& s, std::vector<LaneMark>& marks) const;
+  bool AddMark(const Stretch& s, std::vector<LaneMark>& marks) const;
+  void AddClosedMark(std::size_t i, std::vector<LaneMark>& marks);
   void CountPending(const Step& step);
 
   Roles roles_;
@@ -77,7 +93,10 @@ class TraceLanes {
   std::map<std::uint64_t, int> lanes_;  // thread id -> lane
   std::size_t stretches_taken_ = 0;
   std::size_t instants_taken_ = 0;
-  std::vector<std::size_t> held_;  // summations closed without their row, by index
+  std::vector<std::size_t> held_;        // summations closed without their row, by index
+  std::int64_t given_ = 0;               // the marks that TakeClosed has given
+  std::vector<std::int64_t> number_of_;  // each closed stretch's mark's number, or -1
+  std::size_t links_taken_ = 0;          // the closed stretches whose links TakeLinks has given
   std::int32_t pending_ = 0;
   std::vector<PendingPoint> pending_points_;
 };

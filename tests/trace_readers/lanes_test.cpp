@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "scripted_trace.h"
 
@@ -119,6 +120,95 @@ TEST(TraceLanes, openStretchesEndNowAndTheCallsWaitingForTheUiThreadAreCounted) 
   // The hand-out's call, the result's call, then the message, which nothing has run yet.
   EXPECT_EQ(counts, (std::vector<std::int32_t>{1, 0, 1, 0, 1}));
   EXPECT_TRUE(lanes.TakePending().empty());
+}
+
+// The marks as the page keeps them: every closed mark in the order given, and the open ones of
+// the last batch; each link's ends looked up as the page looks them up.
+struct PageMarks {
+  std::vector<LaneMark> closed;
+  std::vector<LaneMark> open;
+  struct Link {
+    rt::trace::WaitLink::For what;
+    LaneMark wait;
+    std::optional<LaneMark> release;
+  };
+  std::vector<Link> links;
+
+  void Take(rt::trace::TraceLanes& lanes, std::int64_t now_ns) {
+    const auto added = lanes.TakeClosed();
+    closed.insert(closed.end(), added.begin(), added.end());
+    open = lanes.Open(now_ns);
+    auto taken = lanes.TakeLinks();
+    const auto open_links = lanes.OpenLinks(now_ns);
+    taken.insert(taken.end(), open_links.begin(), open_links.end());
+    links.clear();
+    for (const rt::trace::LaneLink& link : taken) {
+      Link found{link.what, At(link.wait), std::nullopt};
+      if (link.what != rt::trace::WaitLink::For::kQueued)
+        found.release = At(link.release);
+      links.push_back(found);
+    }
+  }
+  LaneMark At(std::int64_t number) const {
+    return number >= 0 ? closed.at(static_cast<std::size_t>(number))
+                       : open.at(static_cast<std::size_t>(-1 - number));
+  }
+};
+
+// The page finds each link's marks by their numbers, also a holder's mark that came in an earlier
+// batch than the wait that it released, and the open marks by their places.
+TEST(TraceLanes, linksNameTheirMarksByNumberAcrossBatchesAndOpenOnesByPlace) {
+  using For = rt::trace::WaitLink::For;
+  const auto lock = [](ScriptedTrace& script, std::int64_t ms, int worker, Kind kind) {
+    script.At(ms);
+    script.Step(ScriptedTrace::Worker(worker), kind, {.id = 1, .label = "rows lock"});
+  };
+  ScriptedTrace script(2);
+  lock(script, 0, 1, Kind::kLockWaits);
+  lock(script, 0, 1, Kind::kLockHeld);
+  lock(script, 1, 2, Kind::kLockWaits);
+  rt::trace::TraceLanes lanes(ScriptedTrace::kRoles);
+  PageMarks page;
+  lanes.Add(script.Take());
+  page.Take(lanes, 2 * kMs);
+  // Worker 2 waits for worker 1's hold, both open.
+  ASSERT_EQ(page.links.size(), 1u);
+  EXPECT_EQ(page.links[0].what, For::kLock);
+  EXPECT_EQ(page.links[0].wait.shape, Shape::kWaitsForGridLock);
+  EXPECT_EQ(page.links[0].wait.lane, 2);
+  EXPECT_EQ(page.links[0].release->shape, Shape::kHoldsGridLock);
+  EXPECT_EQ(page.links[0].release->lane, 1);
+  EXPECT_EQ(page.links[0].release->end_ns, 2 * kMs) << "an open hold, closed at now";
+
+  // Worker 1's hold closes in this batch; worker 2's wait only in the next, which also brings a
+  // Synchronize wait of worker 2 and its run, then one that is yet to run.
+  lock(script, 3, 1, Kind::kLockReleased);
+  lanes.Add(script.Take());
+  page.Take(lanes, 3 * kMs);
+  EXPECT_TRUE(page.links.empty()) << "worker 2 is let in, and waits behind nothing open";
+  lock(script, 4, 2, Kind::kLockHeld);
+  script.Task(2, 5, 1);
+  const auto synchronize = ScriptedTrace::Worker(2);
+  script.Step(synchronize, Kind::kSyncWaits, {.id = 99});
+  lanes.Add(script.Take());
+  page.Take(lanes, script.Ns());
+  ASSERT_GE(page.links.size(), 3u);
+  EXPECT_EQ(page.links[0].what, For::kLock);
+  EXPECT_EQ(page.links[0].wait.begin_ns, 1 * kMs);
+  EXPECT_EQ(page.links[0].wait.end_ns, 4 * kMs);
+  EXPECT_EQ(page.links[0].release->shape, Shape::kHoldsGridLock);
+  EXPECT_EQ(page.links[0].release->lane, 1);
+  EXPECT_EQ(page.links[0].release->end_ns, 3 * kMs) << "the hold given a batch before";
+  EXPECT_EQ(page.links[1].what, For::kUiThread);
+  EXPECT_EQ(page.links[1].wait.shape, Shape::kWaitsForUi);
+  EXPECT_EQ(page.links[1].release->shape, Shape::kRunsSynchronize);
+  EXPECT_EQ(page.links[1].release->lane, 0);
+  EXPECT_EQ(page.links[1].release->begin_ns, page.links[1].wait.begin_ns);
+  const auto& queued = page.links.back();
+  EXPECT_EQ(queued.what, For::kQueued);
+  EXPECT_EQ(queued.wait.shape, Shape::kWaitsForUi);
+  EXPECT_EQ(queued.wait.end_ns, script.Ns()) << "an open wait";
+  EXPECT_FALSE(queued.release);
 }
 
 }  // namespace

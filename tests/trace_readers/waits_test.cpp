@@ -131,6 +131,78 @@ TEST(WaitLinks, aWaitThatNothingInTheTraceReleasedHasNoLink) {
   EXPECT_TRUE(Links(trace).empty());
 }
 
+// An open wait's link as the thread of each end, its kind, and whether what it waits for is open.
+struct OpenSeen {
+  For what;
+  std::uint32_t waiter;
+  std::uint32_t releaser;  // 0: no stretch
+  bool release_open;
+  bool operator==(const OpenSeen&) const = default;
+};
+
+void PrintTo(const OpenSeen& s, std::ostream* out) {
+  *out << static_cast<int>(s.what) << " wait of " << s.waiter << " for " << s.releaser
+       << (s.release_open ? " (open)" : " (closed)");
+}
+
+std::vector<OpenSeen> OpenLinks(const rt::trace::TraceStretches& trace, std::int64_t now_ms) {
+  const auto open = trace.Open(now_ms * kMs);
+  std::vector<OpenSeen> seen;
+  for (const WaitLink& link : rt::trace::OpenWaitLinks(trace.Stretches(), open)) {
+    const Stretch* release = link.what == For::kQueued ? nullptr
+                             : link.release_open       ? &open.at(link.release)
+                                                       : &trace.Stretches().at(link.release);
+    seen.push_back(
+        {link.what, open.at(link.wait).thread, release ? release->thread : 0, link.release_open});
+  }
+  return seen;
+}
+
+TEST(OpenWaitLinks, aLockWaitWaitsForTheOpenHoldOfThatLockOnAnotherThread) {
+  ScriptedTrace script(3);
+  const auto lock = [&](std::int64_t ms, std::uint32_t thread, Kind kind, std::uint64_t id) {
+    script.At(ms);
+    script.Step(thread, kind, {.id = id, .label = id == kRows ? "rows lock" : "results lock"});
+  };
+  lock(0, kW1, Kind::kLockWaits, kRows);
+  lock(0, kW1, Kind::kLockHeld, kRows);
+  lock(1, kW2, Kind::kLockWaits, kRows);
+  // Worker 3 waits for the results lock, which worker 1 took before the trace began.
+  lock(1, kW3, Kind::kLockWaits, kResults);
+  rt::trace::TraceStretches trace;
+  trace.Add(script.Take().steps);
+  EXPECT_EQ(OpenLinks(trace, 2), (std::vector<OpenSeen>{{For::kLock, kW2, kW1, true}}));
+  // Worker 1 lets both go: worker 3, released by a hold that the trace never saw begin, has no
+  // link; worker 2 gets the rows lock, and worker 3 then waits for it behind worker 2.
+  lock(3, kW1, Kind::kLockReleased, kResults);
+  lock(3, kW3, Kind::kLockHeld, kResults);
+  lock(4, kW1, Kind::kLockReleased, kRows);
+  lock(4, kW2, Kind::kLockHeld, kRows);
+  lock(5, kW3, Kind::kLockWaits, kRows);
+  trace.Add(script.Take().steps);
+  EXPECT_EQ(OpenLinks(trace, 6), (std::vector<OpenSeen>{{For::kLock, kW3, kW2, true}}));
+  EXPECT_EQ(Links(trace), (std::vector<Seen>{{For::kLock, kW2, 1, 4, kW1, 4}}));
+}
+
+TEST(OpenWaitLinks, aSynchronizeWaitWaitsForTheUiThreadsRunOfItsCallQueuedRunningOrRun) {
+  constexpr auto kUi = ScriptedTrace::kUi;
+  ScriptedTrace script(3);
+  script.At(0);
+  // Worker 1's call has run, and it is yet to go on; worker 2's runs; worker 3's waits to run.
+  script.Step(kW1, Kind::kSyncWaits, {.id = 11});
+  script.Step(kUi, Kind::kCallBegins, {.id = 11, .label = rt::trace::kSynchronizeLabel});
+  script.At(1);
+  script.Step(kUi, Kind::kCallEnds, {.id = 11});
+  script.Step(kW2, Kind::kSyncWaits, {.id = 12});
+  script.Step(kW3, Kind::kSyncWaits, {.id = 13});
+  script.Step(kUi, Kind::kCallBegins, {.id = 12, .label = rt::trace::kSynchronizeLabel});
+  rt::trace::TraceStretches trace;
+  trace.Add(script.Take().steps);
+  EXPECT_EQ(OpenLinks(trace, 2), (std::vector<OpenSeen>{{For::kUiThread, kW1, kUi, false},
+                                                        {For::kUiThread, kW2, kUi, true},
+                                                        {For::kQueued, kW3, 0, false}}));
+}
+
 int Count(const std::string& text, const std::string& part) {
   int count = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))

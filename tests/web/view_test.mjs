@@ -1,8 +1,9 @@
 // The view of the threads beside the program's window: its text twin against the trace that its
 // save button writes, that trace checked by the tests' validator of trace-event JSON, the teardown
 // after a close mid-run, the switch that the page remembers, the stretch told in words by keys and
-// pointer, the zoom by keys, buttons and the wheel with its axis and its words, and its lanes under
-// forced colours.
+// pointer, a picked wait's arrows to what it waited for and from what released it against the
+// saved trace's flows, the zoom by keys, buttons and the wheel with its axis and its words, and
+// its lanes and arrows under forced colours.
 //
 //   node tests/web/view_test.mjs <the program's page: a URL or its HTML file> <trace_event_validate.js>
 
@@ -211,7 +212,8 @@ test('a stretch picked with the keys or the pointer is told in words; the key go
   })()`);
   await tab.press('ArrowDown');
   await tab.press('ArrowRight');
-  assert.match(await told(), /^worker 1: (waiting for the grid lock|holding the grid lock|summing row \d+ \(n = \d+\)|.*), \d+\.\d ms \(from \d+\.\d ms to \d+\.\d ms\)$/);
+  // A wait's words go on to what it waited for.
+  assert.match(await told(), /^worker 1: (waiting for the grid lock|holding the grid lock|summing row \d+ \(n = \d+\)|.*), \d+\.\d ms \(from \d+\.\d ms to \d+\.\d ms\)(; .*)?$/);
   await tab.press('ArrowUp');
   assert.match(await told(), /^UI: /);
   // The pointer along worker 1's lane, within the first 60 % of the axis, which the run fills at
@@ -262,6 +264,168 @@ async function zoomed(tab, action) {
   return { status: await zoomStatus(tab), labels: await tab.evaluate('axisLabels.slice()') };
 }
 
+// The arrows that the overlay drew last: each stroked straight line, once (its halo and its line
+// share their ends), with its colour, recorded as the overlay draws them.
+const recordArrows = (tab) => tab.evaluate(`(() => {
+  const ctx = document.querySelector('${view.lanes} canvas.view-overlay').getContext('2d');
+  globalThis.overlayLines = [];
+  let path = [];
+  const wrap = (name, action) => {
+    const original = ctx[name];
+    ctx[name] = function (...args) { action(...args); return original.apply(this, args); };
+  };
+  wrap('clearRect', () => { overlayLines = []; });
+  wrap('beginPath', () => { path = []; });
+  wrap('moveTo', (x, y) => path.push([x, y]));
+  wrap('lineTo', (x, y) => path.push([x, y]));
+  wrap('stroke', () => { if (path.length === 2) overlayLines.push({ from: path[0], to: path[1], colour: ctx.strokeStyle }); });
+})()`);
+const arrowsDrawn = async (tab) => {
+  const lines = await tab.evaluate('overlayLines');
+  const key = (line) => [...line.from, ...line.to].map((v) => v.toFixed(1)).join();
+  return [...new Map(lines.map((line) => [key(line), { ...line, colours: lines.filter((other) => key(other) === key(line)).map((other) => other.colour) }])).values()];
+};
+const told = (tab) => tab.evaluate(`document.getElementById(document.querySelector('${view.lanes}').getAttribute('aria-activedescendant')).textContent`);
+
+// With the lanes focused, steps along each worker's lane with the arrow keys until the picked
+// stretch's words match `pattern`; fails, with the words of the waits that it passed, if none does.
+async function pickWithKeys(tab, pattern) {
+  const passed = [];
+  for (let lane = 0; lane < 5; ++lane) await tab.press('ArrowUp');
+  for (let lane = 1; lane <= 5; ++lane) {
+    await tab.press('ArrowDown');
+    await tab.press('Home');
+    for (let i = 0; i < 120; ++i) {
+      const text = await told(tab);
+      if (pattern.test(text)) return text;
+      if (/: waiting /.test(text) && passed.length < 10) passed.push(text);
+      await tab.press('ArrowRight');
+    }
+  }
+  return assert.fail(`no stretch's words match ${pattern}; the waits passed:\n${passed.join('\n')}`);
+}
+
+// The saved trace's flows: each wait's slice with the slice it is bound to.
+function flowsOf({ events, nameOf }) {
+  const ends = new Map();
+  for (const event of events.filter((e) => e.bind_id !== undefined)) {
+    if (!ends.has(event.bind_id)) ends.set(event.bind_id, []);
+    ends.get(event.bind_id).push(event);
+  }
+  return [...ends.values()].map((pair) => {
+    const wait = pair.find((event) => / wait$/.test(event.cat));
+    const release = pair.find((event) => event !== wait);
+    const slice = (event) => ({ thread: nameOf(event), begin: event.ts / 1000, end: (event.ts + event.dur) / 1000 });
+    return { wait: slice(wait), release: slice(release) };
+  });
+}
+
+// Zooms in about the picked stretch until the times are told to the microsecond; the status and
+// the picked stretch's words then.
+async function zoomToMicroseconds(tab) {
+  for (let i = 0; i < 30; ++i) {
+    const status = await tab.evaluate(`document.querySelector('${view.section} .view-zoom-status').textContent`);
+    if (/^Showing \d+\.\d{3} ms/.test(status)) break;
+    await tab.press('+');
+    await tab.waitFor(`document.querySelector('${view.section} .view-zoom-status').textContent !== ${JSON.stringify(status)}`, { what: 'the zoom to settle' });
+  }
+  const status = await zoomStatus(tab);
+  assert.ok(status.from !== undefined, status.text);
+  // The words are told again to the zoom's precision once it settles.
+  await tab.waitFor(`/from \\d+\\.\\d{3} ms/.test(document.getElementById(document.querySelector('${view.lanes}').getAttribute('aria-activedescendant')).textContent)`,
+    { what: 'the picked stretch told to the microsecond' });
+  return status;
+}
+
+// Checks the arrows drawn for a picked wait against its flow in the saved trace: the first from
+// the wait's beginning to what it waited for, at the later of their beginnings; the second,
+// dashed, from the end of what released it to the wait's end. Each end on the edge of its lane
+// that faces the other lane, kept inside the lanes' box. A wait without a flow has no arrow.
+async function checkArrows(tab, flow, status) {
+  if (!flow) {
+    assert.deepEqual(await arrowsDrawn(tab), [], 'an arrow from a wait that the saved trace joins to nothing');
+    return;
+  }
+  const box = await tab.evaluate(`parseFloat(document.querySelector('${view.lanes} canvas.view-overlay').style.width)`);
+  const laneOf = (name) => (name === 'UI' ? 0 : Number(/^worker (\d)$/.exec(name)[1]));
+  const top = (k) => 14 + (k === 0 ? 0 : 24 + 18 + (k - 1) * 30 + 6);
+  const left = 70;
+  const right = box - 10;
+  const x = (ms) => left + ((ms - status.from) / (status.to - status.from)) * (right - left);
+  const point = (lane, ms, other) => [Math.min(right, Math.max(left, x(ms))), top(lane) + (other > lane ? 24 : 0)];
+  const arrow = (fromLane, fromMs, toLane, toMs) => {
+    const [a, b] = [x(fromMs), x(toMs)];
+    if ((a < left && b < left) || (a > right && b > right)) return null;
+    return { from: point(fromLane, fromMs, toLane), to: point(toLane, toMs, fromLane) };
+  };
+  const [waiter, holder] = [laneOf(flow.wait.thread), laneOf(flow.release.thread)];
+  const expected = [
+    arrow(waiter, flow.wait.begin, holder, Math.max(flow.release.begin, flow.wait.begin)),
+    arrow(holder, flow.release.end, waiter, flow.wait.end),
+  ].filter(Boolean);
+  const drawn = await arrowsDrawn(tab);
+  const near = (p, q) => Math.abs(p[0] - q[0]) < 2 && Math.abs(p[1] - q[1]) < 0.6;
+  const show = (lines) => lines.map((line) => line.from.map((v) => v.toFixed(1)) + ' -> ' + line.to.map((v) => v.toFixed(1))).join('; ');
+  assert.equal(drawn.length, expected.length, `drawn ${show(drawn)}, expected ${show(expected)} (${status.text})`);
+  for (const want of expected) {
+    assert.ok(drawn.some((line) => near(line.from, want.from) && near(line.to, want.to)),
+      `no arrow ${show([want])} among ${show(drawn)} (${status.text})`);
+  }
+  return drawn;
+}
+
+// The flow of the saved trace whose wait the words tell, to the microsecond, if it has one.
+function flowTold(flows, text) {
+  const [, name, begin, end] = /^(\S+ \d): .*?\(from (\d+\.\d{3}) ms to (\d+\.\d{3}) ms\)/.exec(text);
+  const close = (ms, told) => Math.abs(ms - Number(told)) < 0.0006;
+  const found = flows.filter((flow) => flow.wait.thread === name && close(flow.wait.begin, begin) && close(flow.wait.end, end));
+  assert.ok(found.length <= 1, `the saved trace's flows of ${text}: ${JSON.stringify(found)}`);
+  return found[0] ?? null;
+}
+
+// A run's waits for the grid lock are mostly too short to meet another hold of it; when one did, the
+// first such is picked, else the first wait for it, which nothing in the trace then held up.
+test('a wait picked with the keys points at what it waited for and at what released it, as the saved trace joins them', async () => {
+  const tab = await freshPage();
+  await run(tab);
+  const flows = flowsOf(await checkedTrace(await saveTrace(tab)));
+  await recordArrows(tab);
+  // From the save button on to the lanes.
+  await tab.press('Tab');
+  assert.equal(await tab.evaluate(`document.activeElement === document.querySelector('${view.lanes}')`), true, 'Tab does not reach the lanes');
+  const times = '(\\d+ µs|\\d+\\.\\d{3} ms) \\(from \\d+\\.\\d{3} ms to \\d+\\.\\d{3} ms\\)';
+  const at = '(\\d+\\.\\d{3}) ms';
+  const lockHeld = flows.some((flow) => flow.release.thread !== 'UI');
+  const cases = [
+    {
+      picks: lockHeld ? /: waiting for the grid lock, .*; held by worker \d from / : /: waiting for the grid lock, /,
+      says: (flow) => new RegExp(`^${flow.wait.thread}: waiting for the grid lock, ${times}; ` +
+        `held by ${flow.release.thread} from ${at}; released when ${flow.release.thread} let it go at ${at}$`),
+    },
+    {
+      picks: /: waiting in Synchronize for the UI thread, .*; the UI thread ran its call from /,
+      says: (flow) => new RegExp(`^${flow.wait.thread}: waiting in Synchronize for the UI thread, ${times}; ` +
+        `the UI thread ran its call from ${at}; released when that run ended at ${at}$`),
+    },
+  ];
+  for (const { picks, says } of cases) {
+    await pickWithKeys(tab, picks);
+    const status = await zoomToMicroseconds(tab);
+    const text = await told(tab);
+    const flow = flowTold(flows, text);
+    if (flow) {
+      const [, , held, released] = says(flow).exec(text) ?? assert.fail(`${text} against ${JSON.stringify(flow)}`);
+      assert.ok(Math.abs(Number(held) - flow.release.begin) < 0.0006, `${text}: the hold's beginning, ${flow.release.begin}`);
+      assert.ok(Math.abs(Number(released) - flow.release.end) < 0.0006, `${text}: the release, ${flow.release.end}`);
+    } else {
+      assert.match(text, new RegExp(`^worker \\d: waiting for the grid lock, ${times}; nothing in the trace held it up$`));
+    }
+    await checkArrows(tab, flow, status);
+    await tab.press('0');
+    await tab.waitFor(`document.querySelector('${view.section} .view-zoom-status').textContent === 'Showing the whole run.'`, { what: 'the whole run' });
+  }
+});
+
 test('the keys zoom to a few microseconds, where the axis and the words go to microseconds, and back', async () => {
   const tab = await freshPage();
   await run(tab);
@@ -277,7 +441,8 @@ test('the keys zoom to a few microseconds, where the axis and the words go to mi
     await tab.press('ArrowRight');
     picked = await told();
   }
-  const acrossTheRun = /^worker 1: waiting for the grid lock, \d+\.\d ms \(from \d+\.\d ms to \d+\.\d ms\)$/;
+  // What held it up follows, if anything did (the arrows' test reads it).
+  const acrossTheRun = /^worker 1: waiting for the grid lock, \d+\.\d ms \(from \d+\.\d ms to \d+\.\d ms\);/;
   assert.match(picked, acrossTheRun);
   // Each + halves the span about the picked stretch, down to 5 µs; more presses change nothing.
   await tab.evaluate('axisLabels.length = 0');
@@ -296,7 +461,7 @@ test('the keys zoom to a few microseconds, where the axis and the words go to mi
   for (const label of narrow.labels.slice(1)) assert.match(label, /^\+\d µs$/);
   const close = await told();
   // Under a millisecond in microseconds; a longer wait (behind a holder's Synchronize) to the microsecond.
-  assert.match(close, /^worker 1: waiting for the grid lock, (\d+ µs|\d+\.\d{3} ms) \(from \d+\.\d{3} ms to \d+\.\d{3} ms\)$/);
+  assert.match(close, /^worker 1: waiting for the grid lock, (\d+ µs|\d+\.\d{3} ms) \(from \d+\.\d{3} ms to \d+\.\d{3} ms\);/);
   const [, begin, end] = /from (\S+) ms to (\S+) ms/.exec(close).map(Number);
   assert.ok(narrow.status.from <= end && begin <= narrow.status.to, `${close} lies outside ${narrow.status.text}`);
   // Shift+arrows move along by a quarter of the span; - doubles it; 0 shows the whole run again.
@@ -401,6 +566,34 @@ test('under forced colours the lanes are drawn in the system\'s colours', async 
     for (let x = alongAxis(box, 0); x < alongAxis(box, 1); x += 3) gaps.add(String(image.pixel(Math.round(x), Math.round(laneMiddle(box, k) + 15))));
   }
   assert.ok(gaps.has(String(canvas)), `no background in the Canvas colour: ${[...gaps].join(' ')}`);
+});
+
+// In the dark scheme, where the system's colours are not the page's own black on white.
+test('under forced colours a picked wait\'s arrows take the system\'s colours', async () => {
+  const tab = await freshPage({
+    prepare: (page) => page.send('Emulation.setEmulatedMedia', {
+      features: [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: 'dark' }],
+    }),
+  });
+  await run(tab);
+  await tab.waitFor(`!document.querySelector('${view.save}').disabled`, { what: 'the run\'s end in the view' });
+  await recordArrows(tab);
+  await tab.press('V', { alt: true, shift: true });
+  await pickWithKeys(tab, /; the UI thread ran its call from /);
+  const system = await tab.evaluate(`['CanvasText', 'Canvas'].map((name) => {
+    const probe = document.createElement('span');
+    probe.style.cssText = 'forced-color-adjust: none; color: ' + name;
+    document.body.append(probe);
+    const ctx = document.createElement('canvas').getContext('2d');
+    ctx.fillStyle = getComputedStyle(probe).color;
+    probe.remove();
+    return ctx.fillStyle;
+  })`);
+  assert.notDeepEqual(system, ['#000000', '#ffffff'], 'the emulated system colours are the page\'s own');
+  // Each line's halo first, then the line over it.
+  const drawn = await arrowsDrawn(tab);
+  assert.ok(drawn.length >= 1, 'no arrow drawn');
+  for (const line of drawn) assert.deepEqual(line.colours, [system[1], system[0]], JSON.stringify(line));
 });
 
 test('under reduced motion the view asks for new stretches at most once a second', async () => {
