@@ -12,7 +12,7 @@ import { describe, test } from 'node:test';
 
 import { decodePng } from './png.mjs';
 import {
-  btnWork, closeBox, done, lblProcess, run, screens, sgNums, systemColour, useProgram, window,
+  accessibilityTree, btnWork, closeBox, done, lblProcess, run, screens, sgNums, systemColour, useProgram, window,
 } from './program.mjs';
 
 const program = useProgram(process.argv[2]);
@@ -26,17 +26,6 @@ const axeMissing = !existsSync(axeScript) && (existsSync(unreachable)
 const caption = 'FrmMain Calvendra';
 // What a reader is told of the first task, on every toolkit.
 const reading = JSON.parse(readFileSync(new URL('../support/first_task_reading.json', import.meta.url), 'utf8'));
-
-// The accessibility tree's nodes, each with its role, name and properties as plain values.
-async function accessibilityTree(tab) {
-  const { nodes } = await tab.send('Accessibility.getFullAXTree');
-  return nodes.filter((node) => !node.ignored).map((node) => ({
-    role: node.role?.value,
-    name: node.name?.value,
-    description: node.description?.value,
-    properties: Object.fromEntries((node.properties ?? []).map(({ name, value }) => [name, value.value])),
-  }));
-}
 
 // The error box as the page shows it for the program (page.js), with a message of its own.
 const showErrorBox = (tab) => tab.evaluate('calvendraPage.showBox(9999, "Calvendra", "Something went wrong.")');
@@ -109,8 +98,11 @@ test('the progress is spoken when a run starts and when it ends, not at every co
   assert.ok(nodes.some((node) => node.role === 'StaticText' && node.name === 'lblProcess'), 'the label is not readable');
   assert.equal(await tab.evaluate(`document.querySelector('${lblProcess}').closest('[aria-live], [role=status], [role=alert]')`), null,
     'the label is a live region of its own');
-  const live = nodes.filter((node) => node.properties.live === 'polite');
-  assert.equal(live.length, 1, 'one polite live region');
+  // The window speaks through one polite live region; the view of the threads beside it, once
+  // built, through one of its own, which says where its zoom is.
+  await tab.waitFor(`document.querySelector('section.thread-view [role=status]')`, { what: 'the view to be built' });
+  const live = (await accessibilityTree(tab)).filter((node) => node.properties.live === 'polite');
+  assert.equal(live.length, 2, 'one polite live region for the window, one for the view');
   await tab.evaluate(`globalThis.spoken = [];
     const announcer = document.querySelector('${window} [role=status]');
     new MutationObserver(() => spoken.push(announcer.textContent)).observe(announcer, { childList: true, characterData: true, subtree: true })`);

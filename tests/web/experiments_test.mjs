@@ -12,7 +12,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
 import {
-  btnWork, done, focusedName, run, sgNums, taskCount, useProgram, waitForLabel,
+  accessibilityTree, btnWork, done, focusedName, run, sgNums, taskCount, useProgram, waitForLabel,
 } from './program.mjs';
 
 const program = useProgram(process.argv[2]);
@@ -45,16 +45,6 @@ const leave = (tab) => tab.send('Page.navigate', { url: 'about:blank' });
 
 // The view of the threads has been built, the last part of the page to come.
 const viewBuilt = (tab) => tab.waitFor(`document.querySelector('section.thread-view')`, { what: 'the view of the threads' });
-
-// The accessibility tree's nodes with their roles, names and properties, as access_test.mjs reads them.
-async function accessibilityTree(tab) {
-  const { nodes } = await tab.send('Accessibility.getFullAXTree');
-  return nodes.filter((node) => !node.ignored).map((node) => ({
-    role: node.role?.value,
-    name: node.name?.value,
-    properties: Object.fromEntries((node.properties ?? []).map(({ name, value }) => [name, value.value])),
-  }));
-}
 
 // The twin's table after the run that the view shows last, per worker its name and its rows.
 const readTwin = (tab) => tab.evaluate(`[...document.querySelectorAll('${twin} tbody tr')].map((row) => {

@@ -125,6 +125,18 @@ export function useProgram(page) {
   return { open };
 }
 
+// The accessibility tree's nodes as Chromium gives them to a reader, each with its role, name,
+// description and properties as plain values.
+export async function accessibilityTree(tab) {
+  const { nodes } = await tab.send('Accessibility.getFullAXTree');
+  return nodes.filter((node) => !node.ignored).map((node) => ({
+    role: node.role?.value,
+    name: node.name?.value,
+    description: node.description?.value,
+    properties: Object.fromEntries((node.properties ?? []).map(({ name, value }) => [name, value.value])),
+  }));
+}
+
 // The window shows, and takes its focus as the frame that shows it begins: a frame's callbacks
 // run in the order asked for, so the one asked for here runs after the window's.
 export async function waitForWindow(tab, what) {

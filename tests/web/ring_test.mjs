@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { decodePng } from './png.mjs';
-import { btnWork, closeBox, lblProcess, run, screens, systemColour, useProgram } from './program.mjs';
+import { accessibilityTree, btnWork, closeBox, lblProcess, run, screens, systemColour, useProgram } from './program.mjs';
 
 const program = useProgram(process.argv[2]);
 // The page names a deadlock within 5 s of the press or the close that causes it.
@@ -26,13 +26,11 @@ const view = {
 };
 
 // The page at `search`, its view built and, for an experiment, what the page keeps of it loaded.
-// Until spin's report for the experiment is written, a stand-in of it shows where it goes.
 async function openWith(search, options = {}) {
   const tab = await program.open({ search, ...options });
   await tab.waitFor(`document.querySelector('${view.section}')`, { what: 'the view to show' });
   if (search) {
     await tab.waitFor('globalThis.calvendraExperiment', { what: 'the experiment\'s description' });
-    await tab.evaluate('calvendraExperiment.spin ||= "a stand-in for spin\'s report\\n  on two lines"');
   }
   return tab;
 }
@@ -66,16 +64,6 @@ async function coloursBetweenLanes(tab) {
   return colours;
 }
 
-// The accessibility tree's nodes with their roles, names and properties, as access_test.mjs reads them.
-async function accessibilityTree(tab) {
-  const { nodes } = await tab.send('Accessibility.getFullAXTree');
-  return nodes.filter((node) => !node.ignored).map((node) => ({
-    role: node.role?.value,
-    name: node.name?.value,
-    properties: Object.fromEntries((node.properties ?? []).map(({ name, value }) => [name, value.value])),
-  }));
-}
-
 // The ring's arrows take a colour of their own: a dark red, CanvasText under forced colours.
 const arrowColour = [0xb0, 0x00, 0x20];
 
@@ -94,8 +82,9 @@ async function checkRing(tab, { rule, lock, threads }) {
   assert.ok(nodes.some((node) => node.role === 'StaticText' && node.name === words), 'the ring\'s words are not in the tree');
   assert.ok(nodes.some((node) => node.role === 'button' && node.name === 'Start it again'), 'no button to start again');
   assert.equal(await tab.evaluate(`document.querySelector('${view.more}').hidden`), false);
-  assert.equal(await tab.evaluate(`document.querySelector('${view.spin}')?.textContent`),
-    await tab.evaluate('calvendraExperiment.spin'), 'spin\'s report');
+  const spin = await tab.evaluate('calvendraExperiment.spin');
+  assert.match(spin, /^pan:1: invalid end state/m, 'spin\'s report of the variant');
+  assert.equal(await tab.evaluate(`document.querySelector('${view.spin}')?.textContent`), spin, 'spin\'s report');
   assert.ok((await coloursBetweenLanes(tab)).has(String(arrowColour)), 'no arrow of the ring on the lanes');
   // Start it again: the same address, the program afresh, no ring.
   const address = await tab.evaluate('location.href');
