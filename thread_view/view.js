@@ -664,7 +664,8 @@ var calvendraView = (() => {
       ctx.setLineDash(dashed && stroke === colour ? [4, 3] : []);
       ctx.beginPath();
       ctx.moveTo(...start);
-      ctx.quadraticCurveTo(...bend, ...end);
+      if (bow) ctx.quadraticCurveTo(...bend, ...end);
+      else ctx.lineTo(...end);
       ctx.stroke();
       ctx.setLineDash([]);
       ctx.fillStyle = stroke;
