@@ -11,8 +11,8 @@
 #include <string>
 
 #include "frm_main_probe.h"
-#include "frm_main_roles.h"
 #include "timeline_steps.h"
+#include "trace_readers/frm_main_roles.h"
 #include "trace_readers/greedy_ideal.h"
 #include "trace_readers/json.h"
 #include "trace_readers/pauses.h"

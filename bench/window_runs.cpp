@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "frm_main_roles.h"
 #include "stats.h"
+#include "trace_readers/frm_main_roles.h"
 #include "trace_readers/greedy_ideal.h"
 #include "ui/toolkit.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/trace.h"
+#include "trace_readers/frm_main_roles.h"
 #include "trace_readers/json.h"
 #include "trace_readers/lanes.h"
 #include "trace_readers/ring.h"
@@ -114,9 +115,6 @@ std::string SummaryJson(const rt::trace::RunSummary& summary) {
 
 using Shape = rt::trace::LaneMark::Shape;
 
-// The program's locks and workers, by the names that it gives them and that its trace carries.
-constexpr rt::trace::Roles kRoles{GridLockName, ProgressLockName, WorkerNamePrefix};
-
 // The marks' shapes in the order of their numbers: the name by which the page draws each, and
 // what it says, followed by the name of the lock it concerns, if any.
 struct TShapeText {
@@ -127,11 +125,12 @@ struct TShapeText {
 };
 constexpr TShapeText kShapes[] = {
     {Shape::kPauses, "pauses", "pausing"},
-    {Shape::kWaitsForGridLock, "waitsForGridLock", "waiting for the", kRoles.hand_out_lock},
-    {Shape::kHoldsGridLock, "holdsGridLock", "holding the", kRoles.hand_out_lock},
+    {Shape::kWaitsForGridLock, "waitsForGridLock", "waiting for the", FrmMainRoles.hand_out_lock},
+    {Shape::kHoldsGridLock, "holdsGridLock", "holding the", FrmMainRoles.hand_out_lock},
     {Shape::kSums, "sums", "summing"},
-    {Shape::kWaitsForProgressLock, "waitsForProgressLock", "waiting for the", kRoles.result_lock},
-    {Shape::kHoldsProgressLock, "holdsProgressLock", "holding the", kRoles.result_lock},
+    {Shape::kWaitsForProgressLock, "waitsForProgressLock", "waiting for the",
+     FrmMainRoles.result_lock},
+    {Shape::kHoldsProgressLock, "holdsProgressLock", "holding the", FrmMainRoles.result_lock},
     {Shape::kWaitsForUi, "waitsForUi", "waiting in Synchronize for the UI thread"},
     {Shape::kRunsSynchronize, "runsSynchronize", "running a Synchronize call"},
     {Shape::kRunsQueued, "runsQueued", "running a queued call"},
@@ -197,7 +196,7 @@ constexpr std::int64_t kUnansweredNs = 500'000'000;
 std::string LanesJson() {
   std::string json = Quoted(rt::trace::kUiThreadName);
   for (int worker = 1; worker <= WorkerCount; ++worker)
-    json += "," + Quoted(std::string(kRoles.worker_prefix) + std::to_string(worker));
+    json += "," + Quoted(std::string(FrmMainRoles.worker_prefix) + std::to_string(worker));
   return "[" + json + "]";
 }
 
@@ -214,8 +213,8 @@ struct TRunView::TState {
   // What a drain reads and changes, which the UI thread and the page's frames share: guarded by
   // drain_mutex, but for the UI thread's reads of origin_ns, which only it writes.
   std::int64_t origin_ns = 0;
-  rt::trace::TraceLanes lanes{kRoles};
-  rt::trace::RingWatch ring{kRoles};
+  rt::trace::TraceLanes lanes{FrmMainRoles};
+  rt::trace::RingWatch ring{FrmMainRoles};
 
   void OnEvent(TEventKind kind) {
     // Once the window closes, the page's frames own this state (HandToPage): an event still queued
@@ -248,8 +247,8 @@ struct TRunView::TState {
     rt::trace::Start();
     {
       std::lock_guard lock(drain_mutex);
-      lanes = rt::trace::TraceLanes(kRoles);
-      ring = rt::trace::RingWatch(kRoles);
+      lanes = rt::trace::TraceLanes(FrmMainRoles);
+      ring = rt::trace::RingWatch(FrmMainRoles);
       origin_ns = rt::trace::Now();
       live_view = this;
     }
@@ -362,8 +361,8 @@ struct TRunView::TState {
       std::lock_guard lock(drain_mutex);
       last = Taken(true);
       const auto& threads = lanes.Threads();
-      request = [summary = SummaryJson(rt::trace::SummariseRun(lanes.Stretches(), threads, kRoles,
-                                                               origin_ns, end_ns)),
+      request = [summary = SummaryJson(rt::trace::SummariseRun(lanes.Stretches(), threads,
+                                                               FrmMainRoles, origin_ns, end_ns)),
                  json = rt::trace::TraceEventJson(threads, lanes.Stretches(), origin_ns),
                  closing = teardown] { view_js::finish(summary.c_str(), json.c_str(), closing); };
       live_view = nullptr;

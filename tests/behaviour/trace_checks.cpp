@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "frm_main_roles.h"
 #include "trace_event_check.h"
+#include "trace_readers/frm_main_roles.h"
 #include "trace_readers/json.h"
 #include "trace_readers/lanes.h"
 #include "trace_readers/pauses.h"

@@ -60,20 +60,20 @@ constexpr std::uint32_t kW3 = ScriptedTrace::Worker(3);
 constexpr std::uint64_t kRows = 1;
 constexpr std::uint64_t kResults = 2;
 
-// A step of `thread` on one of the two locks at `ms`.
-void LockStep(ScriptedTrace& script, std::int64_t ms, std::uint32_t thread, Kind kind,
-              std::uint64_t lock) {
-  script.At(ms);
-  script.Step(thread, kind, {.id = lock, .label = lock == kRows ? "rows lock" : "results lock"});
-}
+// Writes a script's steps on the two locks: a step of `thread` on `lock` at `ms`.
+struct LockSteps {
+  ScriptedTrace& script;
+  void operator()(std::int64_t ms, std::uint32_t thread, Kind kind, std::uint64_t lock) const {
+    script.At(ms);
+    script.Step(thread, kind, {.id = lock, .label = lock == kRows ? "rows lock" : "results lock"});
+  }
+};
 
 // The rows lock handed on: worker 1 holds it from 0 to 3; worker 2 waits from 1 and worker 3 from
 // 2; worker 3 gets it at 3 and holds it until 5, when worker 2 gets it. Meanwhile worker 1 holds
 // the results lock from 3 to 4, inside both waits.
 void HandOn(ScriptedTrace& script) {
-  const auto at = [&](std::int64_t ms, std::uint32_t thread, Kind kind, std::uint64_t lock) {
-    LockStep(script, ms, thread, kind, lock);
-  };
+  const LockSteps at{script};
   at(0, kW1, Kind::kLockWaits, kRows);
   at(0, kW1, Kind::kLockHeld, kRows);
   at(1, kW2, Kind::kLockWaits, kRows);
@@ -166,9 +166,7 @@ std::vector<OpenSeen> OpenLinks(const rt::trace::TraceStretches& trace, std::int
 
 TEST(OpenWaitLinks, aLockWaitWaitsForTheOpenHoldOfThatLockOnAnotherThread) {
   ScriptedTrace script(3);
-  const auto lock = [&](std::int64_t ms, std::uint32_t thread, Kind kind, std::uint64_t id) {
-    LockStep(script, ms, thread, kind, id);
-  };
+  const LockSteps lock{script};
   lock(0, kW1, Kind::kLockWaits, kRows);
   lock(0, kW1, Kind::kLockHeld, kRows);
   lock(1, kW2, Kind::kLockWaits, kRows);

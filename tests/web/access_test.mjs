@@ -12,7 +12,7 @@ import { describe, test } from 'node:test';
 
 import { decodePng } from './png.mjs';
 import {
-  accessibilityTree, btnWork, closeBox, done, lblProcess, run, screens, sgNums, systemColour, useProgram, window,
+  accessibilityTree, btnWork, closeBox, done, lblProcess, run, screens, sgNums, systemColour, useProgram, view, window,
 } from './program.mjs';
 
 const program = useProgram(process.argv[2]);
@@ -100,7 +100,7 @@ test('the progress is spoken when a run starts and when it ends, not at every co
     'the label is a live region of its own');
   // The window speaks through one polite live region; the view of the threads beside it, once
   // built, through one of its own, which says where its zoom is.
-  await tab.waitFor(`document.querySelector('section.thread-view [role=status]')`, { what: 'the view to be built' });
+  await tab.waitFor(`document.querySelector('${view.status}')`, { what: 'the view to be built' });
   const live = (await accessibilityTree(tab)).filter((node) => node.properties.live === 'polite');
   assert.equal(live.length, 2, 'one polite live region for the window, one for the view');
   await tab.evaluate(`globalThis.spoken = [];

@@ -12,7 +12,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 
 import {
-  accessibilityTree, btnWork, done, focusedName, run, sgNums, taskCount, useProgram, waitForLabel,
+  accessibilityTree, btnWork, done, focusedName, run, sgNums, taskCount, useProgram, view, waitForLabel,
 } from './program.mjs';
 
 const program = useProgram(process.argv[2]);
@@ -26,7 +26,6 @@ const changeOf = (name) => readFileSync(new URL(`${name}/change.diff`, experimen
 
 const panel = 'section.experiment-panel';
 const picker = 'nav.experiment-picker';
-const twin = 'section.thread-view .view-twin';
 
 // Records the address of every request that the page, or a worker of it, makes from before it
 // loads; tab.requested() lists their files' names.
@@ -44,10 +43,10 @@ const openWatched = (search = '') => program.open({ search, prepare: watchReques
 const leave = (tab) => tab.send('Page.navigate', { url: 'about:blank' });
 
 // The view of the threads has been built, the last part of the page to come.
-const viewBuilt = (tab) => tab.waitFor(`document.querySelector('section.thread-view')`, { what: 'the view of the threads' });
+const viewBuilt = (tab) => tab.waitFor(`document.querySelector('${view.section}')`, { what: 'the view of the threads' });
 
 // The twin's table after the run that the view shows last, per worker its name and its rows.
-const readTwin = (tab) => tab.evaluate(`[...document.querySelectorAll('${twin} tbody tr')].map((row) => {
+const readTwin = (tab) => tab.evaluate(`[...document.querySelectorAll('${view.twin} tbody tr')].map((row) => {
   const [name, , which] = [...row.cells].map((cell) => cell.textContent);
   return { name, rows: which === 'none' ? [] : which.split(', ').map(Number) };
 })`);
@@ -56,8 +55,8 @@ const readSums = (tab) => tab.evaluate(`[...document.querySelectorAll('${sgNums}
   .map((row) => row.cells[2].textContent)`);
 
 // The twin that the next run's end writes, not the last one's: the old table is marked.
-const markTwin = (tab) => tab.evaluate(`document.querySelector('${twin} table')?.setAttribute('data-stale', 'yes')`);
-const newTwin = (tab) => tab.waitFor(`document.querySelector('${twin} table:not([data-stale])')`,
+const markTwin = (tab) => tab.evaluate(`document.querySelector('${view.twin} table')?.setAttribute('data-stale', 'yes')`);
+const newTwin = (tab) => tab.waitFor(`document.querySelector('${view.twin} table:not([data-stale])')`,
   { timeoutMs: 60_000, what: 'the view\'s numbers of the new run' });
 
 describe('which program the page loads', () => {

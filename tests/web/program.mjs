@@ -22,6 +22,22 @@ export const btnWork = `${window} .client button`;
 export const lblProcess = `${window} .label`;
 export const closeBox = `${window} button[aria-label="Close"]`;
 
+// The view of the threads beside the window, and its parts.
+const threadView = 'section.thread-view';
+export const view = {
+  section: threadView,
+  toggle: `${threadView} [role=switch]`,
+  save: `${threadView} .view-save`,
+  lanes: `${threadView} [role=listbox]`,
+  status: `${threadView} [role=status]`,
+  twin: `${threadView} .view-twin`,
+  // The ring of waits in a deadlock: its words, the part beside them, its button, spin's report.
+  says: `${threadView} .view-ring-says`,
+  more: `${threadView} .view-ring-more`,
+  again: `${threadView} .view-ring-again`,
+  spin: `${threadView} .view-ring-spin`,
+};
+
 // The focused control's name in the program, or a button's caption.
 export const focusedName = `(() => {
   const element = document.activeElement;

@@ -9,21 +9,15 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { decodePng } from './png.mjs';
-import { accessibilityTree, btnWork, closeBox, lblProcess, run, screens, systemColour, useProgram } from './program.mjs';
+import {
+  accessibilityTree, btnWork, closeBox, lblProcess, run, screens, systemColour, useProgram, view,
+} from './program.mjs';
 
 const program = useProgram(process.argv[2]);
 // The page names a deadlock within 5 s of the press or the close that causes it.
 const namedWithinMs = 5_000;
 const endTimeoutMs = 60_000;
 
-const view = {
-  section: 'section.thread-view',
-  lanes: 'section.thread-view [role=listbox]',
-  says: 'section.thread-view .view-ring-says',
-  more: 'section.thread-view .view-ring-more',
-  again: 'section.thread-view .view-ring-again',
-  spin: 'section.thread-view .view-ring-spin',
-};
 
 // The page at `search`, its view built and, for an experiment, what the page keeps of it loaded.
 async function openWith(search, options = {}) {

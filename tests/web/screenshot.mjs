@@ -9,7 +9,7 @@
 //   node tests/web/screenshot.mjs <the program's page: a URL or its HTML file> <picture.png> [phone|forcedColours|wide|ring]
 
 import { Browser } from './cdp.mjs';
-import { screens } from './program.mjs';
+import { screens, view } from './program.mjs';
 import { pageAddress } from './serve.mjs';
 
 const runTimeoutMs = 60_000;
@@ -33,7 +33,7 @@ async function main([page, picture, screen]) {
     await tab.click('section.window .client button');
     const during = screen === 'wide';
     if (ring) {
-      await tab.waitFor('document.querySelector("section.thread-view .view-ring-says")?.textContent.length > 0',
+      await tab.waitFor(`document.querySelector('${view.says}')?.textContent.length > 0`,
         { timeoutMs: runTimeoutMs, what: 'the ring to be named' });
     } else {
       const shown = during ? '/已完成:([89]|1\\d)$/.test(label)' : 'label === "共:20,已完成:20"';

@@ -17,21 +17,13 @@ import { promisify } from 'node:util';
 
 import { decodePng } from './png.mjs';
 import {
-  btnWork, closeBox, focusedName, lblProcess, run, screens, systemColour, taskCount, useProgram,
+  btnWork, closeBox, focusedName, lblProcess, run, screens, systemColour, taskCount, useProgram, view,
 } from './program.mjs';
 
 const program = useProgram(process.argv[2]);
 const validator = process.argv[3];
 const endTimeoutMs = 60_000;
 
-const view = {
-  section: 'section.thread-view',
-  toggle: 'section.thread-view [role=switch]',
-  save: 'section.thread-view .view-save',
-  lanes: 'section.thread-view [role=listbox]',
-  option: 'section.thread-view [role=option]',
-  twin: 'section.thread-view .view-twin',
-};
 
 // A page with the view in its first state: the page's memory of the switch forgotten.
 async function freshPage(options) {
